@@ -1,0 +1,39 @@
+#include "app/Application.h"
+
+#include "app/Artwork.h"
+#include "forms/Form1.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace Application {
+
+void Initialise(QApplication &app)
+{
+    QApplication::setApplicationName(QStringLiteral("brindolia"));
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setDesktopFileName(QStringLiteral("brindolia"));
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+
+    // Standard buttons read "Sì", "No" and "OK" whatever the desktop's language.
+    static QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_it"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    app.setWindowIcon(Artwork::FilmStrip());
+}
+
+int Run(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Initialise(app);
+    Form1 form;
+    if (!form.Load())
+        return 0;
+    return QApplication::exec();
+}
+
+} // namespace Application

@@ -1,0 +1,85 @@
+#include "app/Artwork.h"
+
+#include "platform/Pictures.h"
+
+#include <QImageReader>
+#include <QString>
+
+namespace Artwork {
+namespace {
+
+QString ArtPath(const QString &file)
+{
+    return QStringLiteral(":/art/") + file;
+}
+
+std::vector<Picture> TwoFrames(const QString &first, const QString &second)
+{
+    return {Platform::LoadPicture(ArtPath(first)), Platform::LoadPicture(ArtPath(second))};
+}
+
+} // namespace
+
+Picture LoadSeasonDrawing(int seasonIndex)
+{
+    static const char *const files[] = {"spring.bmp", "summer.bmp", "autumn.bmp", "winter.bmp"};
+    if (seasonIndex < 0 || seasonIndex > 3)
+        return std::make_shared<const QImage>();
+    return Platform::LoadPicture(ArtPath(QLatin1String(files[seasonIndex])));
+}
+
+Picture LoadPencil(int controlNumber)
+{
+    return Platform::LoadPicture(ArtPath(QStringLiteral("pencil%1.gif").arg(controlNumber)));
+}
+
+Picture LoadBlackPencil()
+{
+    return Platform::LoadPicture(ArtPath(QStringLiteral("pencil-black.gif")));
+}
+
+Picture LoadPrinter()
+{
+    // The icon holds six images; the button shows the 32 x 32 one.
+    QImageReader reader(ArtPath(QStringLiteral("printer.ico")));
+    QImage best;
+    do {
+        QImage image = reader.read();
+        if (image.size() == QSize(32, 32) && (best.isNull() || image.depth() > best.depth()))
+            best = std::move(image);
+    } while (reader.jumpToNextImage());
+    return std::make_shared<const QImage>(std::move(best));
+}
+
+Picture LoadDot()
+{
+    return Platform::LoadPicture(ArtPath(QStringLiteral("dot.bmp")));
+}
+
+QCursor PointingHand()
+{
+    // The tip of the raised index finger is where the pointer points.
+    return Platform::LoadPointer(ArtPath(QStringLiteral("hand.ico")), QPoint(9, 0));
+}
+
+QIcon FilmStrip()
+{
+    return Platform::LoadIcon(ArtPath(QStringLiteral("filmstrip.ico")));
+}
+
+std::vector<Picture> BearFrames()
+{
+    return TwoFrames(QStringLiteral("bear1.bmp"), QStringLiteral("bear2.bmp"));
+}
+
+std::vector<Picture> ArrowFrames()
+{
+    return TwoFrames(QStringLiteral("arrow1.ico"), QStringLiteral("arrow2.ico"));
+}
+
+std::vector<Picture> CrossTileFrames()
+{
+    return TwoFrames(QStringLiteral("cross1.bmp"), QStringLiteral("cross2.bmp"));
+}
+
+} // namespace Artwork

@@ -1,0 +1,206 @@
+#include "forms/Form1.h"
+
+#include "app/Artwork.h"
+#include "controls/AniPushButton.h"
+#include "platform/InstanceGuard.h"
+#include "platform/MessageBox.h"
+#include "platform/Twips.h"
+#include "platform/WindowServices.h"
+
+#include <QEvent>
+#include <QMenuBar>
+#include <QPainter>
+
+namespace {
+
+Form1 *instance = nullptr;
+
+const QColor BackColor(255, 255, 192);  // &H00C0FFFF&
+const QColor GridColor(255, 255, 0);    // &H0000FFFF&
+const QColor CaptionColor(0, 0, 128);   // &H00800000&
+const QColor ButtonFace(192, 192, 192); // &H00C0C0C0&
+
+struct Season {
+    const char *caption;
+    int top; // twips
+};
+constexpr Season Seasons[4] = {
+    {"Pintallo la Primavera", 840},
+    {"Pintallo l'Estate", 2160},
+    {"Pintallo l'Autunno", 3480},
+    {"Pintallo l'Inverno", 4800},
+};
+constexpr int ButtonLeft = 3120, ButtonWidth = 4695, ButtonHeight = 1335;
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString Rule = QStringLiteral("-------------------------------");
+
+} // namespace
+
+const std::vector<Form1::GridLine> &Form1::Line2()
+{
+    static const std::vector<GridLine> lines = [] {
+        std::vector<GridLine> l;
+        int index = 0;
+        for (int k = 0; k <= 20; ++k) // horizontal rows
+            l.push_back({index++, 240, 120 + 360 * k, 10680, 120 + 360 * k});
+        for (int k = 0; k <= 29; ++k) { // vertical columns; there is no element 30
+            if (index == 30)
+                ++index;
+            l.push_back({index++, 240 + 360 * k, 120, 240 + 360 * k, 7320});
+        }
+        // Further elements lie exactly on lines already drawn: 26 on the
+        // bottom line, one on the right-most vertical line.
+        for (int k = 0; k < 26; ++k)
+            l.push_back({index++, 240, 7320, 10680, 7320});
+        l.push_back({index++, 10680, 120, 10680, 7320});
+        return l;
+    }();
+    return lines;
+}
+
+Form1 *Form1::Instance()
+{
+    return instance;
+}
+
+Form1::Form1()
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                               | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                               | Qt::WindowCloseButtonHint)
+{
+    instance = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Brindolia"));
+    setWindowIcon(Artwork::FilmStrip());
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("Form1Client"));
+    client_->setAutoFillBackground(true);
+    QPalette pal = client_->palette();
+    pal.setColor(QPalette::Window, BackColor);
+    client_->setPalette(pal);
+    client_->installEventFilter(this);
+    setCentralWidget(client_);
+
+    BuildMenus();
+    BuildSeasonButtons();
+    Wire();
+
+    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+}
+
+Form1::~Form1()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+QWidget *Form1::ClientArea() const
+{
+    return client_;
+}
+
+void Form1::BuildMenus()
+{
+    mnufile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnufile->setObjectName(QStringLiteral("mnufile"));
+    mnufilea = mnufile->addAction(QStringLiteral("&Esci"));
+    mnufilea->setObjectName(QStringLiteral("mnufilea"));
+
+    mnuin = menuBar()->addMenu(QStringLiteral("?"));
+    mnuin->setObjectName(QStringLiteral("mnuin"));
+    mnuia = mnuin->addAction(QStringLiteral("&Informazioni"));
+    mnuia->setObjectName(QStringLiteral("mnuia"));
+    sep = mnuin->addSeparator();
+    sep->setObjectName(QStringLiteral("sep"));
+    mnuid = mnuin->addAction(QStringLiteral("Ideazione"));
+    mnuid->setObjectName(QStringLiteral("mnuid"));
+}
+
+void Form1::BuildSeasonButtons()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(12);
+    font.setBold(true);
+    const std::vector<Picture> bear = Artwork::BearFrames();
+    const QCursor hand = Artwork::PointingHand();
+
+    for (int i = 0; i < 4; ++i) {
+        auto *button = new AniPushButton(client_);
+        button->setObjectName(QStringLiteral("AniPushButton1_%1").arg(i));
+        button->SetIndex(static_cast<qint16>(i));
+        button->SetCaption(QString::fromUtf8(Seasons[i].caption));
+        button->SetCaptionFont(font);
+        button->SetCaptionColor(CaptionColor);
+        button->SetFaceColor(ButtonFace);
+        button->SetFrames(bear);
+        button->SetMouseIcon(hand);
+        button->setGeometry(Platform::TwipsToPixels(ButtonLeft),
+                            Platform::TwipsToPixels(Seasons[i].top),
+                            Platform::TwipsToPixels(ButtonWidth),
+                            Platform::TwipsToPixels(ButtonHeight));
+        seasonButtons_[static_cast<size_t>(i)] = button;
+    }
+    // Each button overlaps the one below by a pixel row; the upper lies in front.
+    for (int i = 3; i >= 0; --i)
+        seasonButtons_[static_cast<size_t>(i)]->raise();
+    // The tab order runs from the winter button up to the spring button.
+    setTabOrder(seasonButtons_[3], seasonButtons_[2]);
+    setTabOrder(seasonButtons_[2], seasonButtons_[1]);
+    setTabOrder(seasonButtons_[1], seasonButtons_[0]);
+}
+
+void Form1::Wire()
+{
+    for (AniPushButton *button : seasonButtons_)
+        connect(button, &AniPushButton::press, this, &Form1::AniPushButton1_Press);
+    connect(mnuia, &QAction::triggered, this, &Form1::mnuia_Click);
+    connect(mnuid, &QAction::triggered, this, &Form1::mnuid_Click);
+}
+
+bool Form1::Load()
+{
+    if (Platform::PreviousInstance()) {
+        Platform::MsgBox(QStringLiteral("Programma già in esecuzione!"), Platform::vbExclamation);
+        Platform::EndProgram();
+        return false;
+    }
+    Platform::CentreWindow(this);
+    Platform::ShowWindow(this);
+    return true;
+}
+
+void Form1::AniPushButton1_Press(qint16)
+{
+}
+
+void Form1::mnuia_Click()
+{
+    Platform::MsgBox(QStringLiteral("Brindolia ") + CrLf + QStringLiteral("Versione 2002.05 ") + CrLf
+                         + Rule + CrLf + QStringLiteral("brindolia@example.org"),
+                     Platform::vbInformation, QStringLiteral("Informazioni"));
+}
+
+void Form1::mnuid_Click()
+{
+    Platform::MsgBox(QStringLiteral(" Ideazione del programma ") + CrLf + Rule + CrLf
+                         + QStringLiteral("Brindo Lia e Colo Rina"),
+                     Platform::vbInformation, QStringLiteral("Informazioni"));
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == client_ && event->type() == QEvent::Paint) {
+        // The grid is drawn on the background, behind the buttons.
+        QPainter painter(client_);
+        for (const GridLine &line : Line2()) {
+            const int x1 = Platform::TwipsToPixels(line.x1), y1 = Platform::TwipsToPixels(line.y1);
+            const int x2 = Platform::TwipsToPixels(line.x2), y2 = Platform::TwipsToPixels(line.y2);
+            // Two pixels wide: the line's own pixel row or column and the next.
+            painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2 + 1, y2 + 1)), GridColor);
+        }
+        return false;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QLine>
+#include <QMainWindow>
+#include <array>
+#include <vector>
+
+class AniPushButton;
+class QAction;
+class QMenu;
+
+// The main window: title, light-yellow ruled background, the four season
+// buttons and the File and ? menus.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int ClientWidth = 729;  // pixels
+    static constexpr int ClientHeight = 498; // pixels, below the menu bar
+
+    // One element of the grid's line collection, in twips.
+    struct GridLine {
+        int index;
+        int x1, y1, x2, y2;
+    };
+    static const std::vector<GridLine> &Line2();
+
+    // The running program's main window (null before it is created).
+    static Form1 *Instance();
+
+    Form1();
+    ~Form1() override;
+
+    // Load: refuses a second copy, centres the window, shows it. Returns
+    // false when the program ends instead.
+    bool Load();
+
+    AniPushButton *SeasonButton(int index) const { return seasonButtons_[static_cast<size_t>(index)]; }
+    QWidget *ClientArea() const;
+
+    QMenu *mnufile = nullptr;
+    QAction *mnufilea = nullptr;
+    QMenu *mnuin = nullptr;
+    QAction *mnuia = nullptr;
+    QAction *sep = nullptr;
+    QAction *mnuid = nullptr;
+
+    // Handlers, public so that the whole visit can be driven from tests.
+    void AniPushButton1_Press(qint16 index);
+    void mnuia_Click();
+    void mnuid_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildMenus();
+    void BuildSeasonButtons();
+    void Wire();
+
+    QWidget *client_ = nullptr;
+    std::array<AniPushButton *, 4> seasonButtons_{};
+};

@@ -1,0 +1,201 @@
+#include "controls/AniPushButton.h"
+#include "forms/Form1.h"
+#include "platform/MessageBox.h"
+#include "platform/WindowServices.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QTest>
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+    QImage GrabClient(Form1 &form)
+    {
+        return form.ClientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+private slots:
+    void windowSettings()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Brindolia"));
+        QCOMPARE(form.ClientArea()->size(), QSize(729, 498));
+        QCOMPARE(form.ClientArea()->y(), form.menuBar()->height());
+        const Qt::WindowFlags flags = form.windowFlags();
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(form.maximumSize().width() > 729); // resizable
+    }
+
+    void seasonButtonsPlacedCaptionedAndStacked()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QStringList captions = {QStringLiteral("Pintallo la Primavera"),
+                                      QStringLiteral("Pintallo l'Estate"),
+                                      QStringLiteral("Pintallo l'Autunno"),
+                                      QStringLiteral("Pintallo l'Inverno")};
+        const int tops[] = {56, 144, 232, 320};
+        for (int i = 0; i < 4; ++i) {
+            const AniPushButton *b = form.SeasonButton(i);
+            QCOMPARE(b->Index(), qint16(i));
+            QCOMPARE(b->Caption(), captions[i]);
+            QCOMPARE(b->geometry(), QRect(208, tops[i], 313, 89));
+            QCOMPARE(b->CaptionColor(), QColor(0, 0, 128));
+            QCOMPARE(b->FaceColor(), QColor(192, 192, 192));
+            QCOMPARE(b->CaptionFont().family(), QStringLiteral("Arial"));
+            QCOMPARE(b->CaptionFont().pointSizeF(), 12.0);
+            QVERIFY(b->CaptionFont().bold());
+            QCOMPARE(b->accessibleName(), captions[i]);
+        }
+        // The upper button lies in front where two overlap by a pixel row.
+        for (int i = 0; i < 3; ++i) {
+            const QPoint overlap(300, form.SeasonButton(i)->geometry().bottom());
+            QCOMPARE(form.ClientArea()->childAt(overlap), form.SeasonButton(i));
+        }
+    }
+
+    void resizingMovesNothing()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect before = form.SeasonButton(2)->geometry();
+        form.resize(1000, 800);
+        QTest::qWait(10);
+        QCOMPARE(form.SeasonButton(2)->geometry(), before);
+        const QImage img = GrabClient(form);
+        QCOMPARE(img.pixelColor(900, 700), QColor(255, 255, 192));
+        QCOMPARE(img.pixelColor(16, 8), QColor(255, 255, 0)); // grid keeps its place
+        form.resize(400, 300);
+        QTest::qWait(10);
+        QCOMPARE(form.SeasonButton(2)->geometry(), before);
+    }
+
+    void gridElementsAndPixels()
+    {
+        const auto &lines = Form1::Line2();
+        QSet<int> indices;
+        QSet<QString> distinct;
+        for (const auto &l : lines) {
+            indices.insert(l.index);
+            distinct.insert(QStringLiteral("%1,%2,%3,%4").arg(l.x1).arg(l.y1).arg(l.x2).arg(l.y2));
+        }
+        QCOMPARE(lines.size(), size_t(78));
+        QVERIFY(!indices.contains(30));
+        for (int i = 0; i <= 78; ++i)
+            QCOMPARE(indices.contains(i), i != 30);
+        QCOMPARE(distinct.size(), 51);
+
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QImage img = GrabClient(form);
+        const QColor yellow(255, 255, 0), back(255, 255, 192);
+        // Inside a square, on a line (two pixels wide), at both ends of the grid.
+        QCOMPARE(img.pixelColor(28, 20), back);
+        QCOMPARE(img.pixelColor(40, 20), yellow);
+        QCOMPARE(img.pixelColor(41, 20), yellow);
+        QCOMPARE(img.pixelColor(42, 20), back);
+        QCOMPARE(img.pixelColor(28, 32), yellow);
+        QCOMPARE(img.pixelColor(28, 33), yellow);
+        QCOMPARE(img.pixelColor(712, 300), yellow);
+        QCOMPARE(img.pixelColor(714, 300), back);
+        QCOMPARE(img.pixelColor(100, 488), yellow);
+        QCOMPARE(img.pixelColor(100, 490), back);
+        QCOMPARE(img.pixelColor(10, 4), back);
+        // The grid lies behind the buttons.
+        QCOMPARE(img.pixelColor(208 + 150, 56 + 40) == yellow, false);
+    }
+
+    void menus()
+    {
+        Form1 form;
+        const QList<QAction *> bar = form.menuBar()->actions();
+        QCOMPARE(bar.size(), 2);
+        QCOMPARE(bar[0]->text(), QStringLiteral("&File"));
+        QCOMPARE(bar[1]->text(), QStringLiteral("?"));
+        const QList<QAction *> file = form.mnufile->actions();
+        QCOMPARE(file.size(), 1);
+        QCOMPARE(file[0]->text(), QStringLiteral("&Esci"));
+        const QList<QAction *> info = form.mnuin->actions();
+        QCOMPARE(info.size(), 3);
+        QCOMPARE(info[0]->text(), QStringLiteral("&Informazioni"));
+        QVERIFY(info[1]->isSeparator());
+        QCOMPARE(info[2]->text(), QStringLiteral("Ideazione"));
+        for (QAction *a : {form.mnufilea, form.mnuia, form.mnuid}) {
+            QVERIFY(a->shortcut().isEmpty());
+            QVERIFY(!a->isCheckable());
+            QVERIFY(a->isEnabled());
+        }
+    }
+
+    void tabOrderRunsFromWinterToSpring()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.SeasonButton(3)->setFocus();
+        QWidget *w = form.SeasonButton(3);
+        for (int expected : {2, 1, 0, 3}) {
+            w = w->nextInFocusChain();
+            while (w->focusPolicy() == Qt::NoFocus || !w->isVisible())
+                w = w->nextInFocusChain();
+            QCOMPARE(w, form.SeasonButton(expected));
+        }
+    }
+
+    void informationMessages()
+    {
+        QList<Platform::MessageBoxRequest> shown;
+        Platform::SetMessageBoxAnswerer([&](const Platform::MessageBoxRequest &r) {
+            shown.append(r);
+            return Platform::vbOK;
+        });
+        Form1 form;
+        form.mnuia->trigger();
+        form.mnuid->trigger();
+        Platform::SetMessageBoxAnswerer({});
+
+        QCOMPARE(shown.size(), 2);
+        const QStringList about = shown[0].text.split(QStringLiteral("\r\n"));
+        QCOMPARE(about.size(), 4);
+        QVERIFY(about[0].endsWith(QLatin1Char(' ')));
+        QCOMPARE(about[1], QStringLiteral("Versione 2002.05 "));
+        QCOMPARE(about[2], QString(31, QLatin1Char('-')));
+        QVERIFY(about[3].contains(QLatin1Char('@')));
+        QCOMPARE(shown[0].title, QStringLiteral("Informazioni"));
+        QCOMPARE(shown[0].flags, 64);
+
+        const QStringList idea = shown[1].text.split(QStringLiteral("\r\n"));
+        QCOMPARE(idea.size(), 3);
+        QCOMPARE(idea[0], QStringLiteral(" Ideazione del programma "));
+        QCOMPARE(idea[1], QString(31, QLatin1Char('-')));
+        QVERIFY(idea[2].contains(QStringLiteral(" e ")));
+        QVERIFY(!shown[1].text.endsWith(QLatin1Char('\n')));
+        QCOMPARE(shown[1].title, QStringLiteral("Informazioni"));
+        QCOMPARE(shown[1].flags, 64);
+    }
+
+    void loadCentresAndShows()
+    {
+        Form1 form;
+        QVERIFY(form.Load());
+        QVERIFY(form.isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(20);
+        const auto pos = Platform::CentredPosition(Platform::ScreenWidth(), Platform::WindowWidth(&form),
+                                                   Platform::ScreenHeight(), Platform::WindowHeight(&form));
+        QCOMPARE(form.frameGeometry().topLeft(),
+                 QPoint(int(std::lround(pos.left / 15)), int(std::lround(pos.top / 15))));
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
