@@ -80,7 +80,7 @@ QImage DrawBear(bool smiling)
 
         // Ears behind the head.
         Shape(p, QRect(5, 12, 13, 13), Fur, Outline);
-        Shape(p, QRect(8, 15, 7, 7), InnerEar, QColor());
+        Shape(p, QRect(9, 16, 7, 7), InnerEar, QColor());
 
         // Head, with cheeks shaded at the sides.
         Shape(p, QRect(10, 16, 34, 29), Fur, Outline);
