@@ -160,7 +160,8 @@ QImage DrawHandPencil(int size)
 QImage DrawPrinter(int size)
 {
     // The smallest is drawn pixel by pixel; the larger ones on a 16 x 16
-    // grid scaled up by whole pixels, with one-pixel edges so they stay crisp.
+    // grid scaled up by whole pixels, with one-pixel edges so they stay crisp
+    // (an edge ends 1/u short of a far side to stay inside the face).
     QImage img = Clear(size);
     if (size == 16) {
         static const QStringList rows = {
@@ -201,8 +202,7 @@ QImage DrawPrinter(int size)
     };
     const auto edge = [&](const QColor &colour, double x1, double y1, double x2, double y2) {
         p.setPen(QPen(colour, 0));
-        const auto px = [u](double v) { return v * u; };
-        p.drawLine(QPointF(px(x1), px(y1)), QPointF(px(x2), px(y2)));
+        p.drawLine(at(x1, y1), at(x2, y2));
     };
     const QColor outline(40, 40, 40);
     const QColor side(150, 150, 150);
