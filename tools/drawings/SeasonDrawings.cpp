@@ -248,23 +248,24 @@ QPainterPath Limb(const std::vector<QPointF> &pts, double w0, double w1)
 
 QPainterPath Tree(int season)
 {
-    QPainterPath tree = Limb({{439, 362}, {439, 300}, {439, 262}}, 22, 17);
-    tree = tree.united(Limb({{436, 272}, {413, 218}, {399, 162}}, 12, 8));
+    QPainterPath tree = Limb({{439, 366}, {439, 300}, {439, 262}}, 26, 20);
+    tree = tree.united(Limb({{434, 272}, {414, 222}, {400, 166}}, 18, 11));
     if (season == Autumn || season == Winter) {
         // The bare tree's middle limb rises into the big cloud.
-        tree = tree.united(Limb({{440, 268}, {446, 200}, {438, 140}, {432, 96}}, 13, 9));
-        tree = tree.united(Limb({{443, 270}, {472, 226}, {506, 172}}, 12, 8));
-        tree = tree.united(Limb({{472, 228}, {494, 236}}, 8, 7));
+        tree = tree.united(Limb({{440, 266}, {447, 205}, {440, 148}, {434, 96}}, 19, 13));
+        tree = tree.united(Limb({{444, 272}, {474, 228}, {505, 173}}, 18, 11));
+        tree = tree.united(Limb({{472, 234}, {495, 240}}, 11, 8));
     } else {
-        tree = tree.united(Limb({{440, 268}, {446, 204}, {439, 145}}, 13, 8));
-        tree = tree.united(Limb({{443, 270}, {472, 226}, {494, 180}}, 12, 8));
+        tree = tree.united(Limb({{440, 266}, {447, 205}, {440, 148}}, 19, 13));
+        tree = tree.united(Limb({{444, 272}, {474, 228}, {496, 182}}, 18, 11));
     }
     return tree.simplified();
 }
 
 QPainterPath LeftCloud()
 {
-    return Circles({{{62, 119, 31}}, {{101, 86, 42}}, {{150, 73, 36}}, {{183, 80, 25}}, {{106, 128, 25}}});
+    return Circles({{{60, 122, 28}}, {{96, 124, 28}}, {{132, 114, 26}}, {{166, 98, 24}}, {{190, 86, 18}},
+                    {{84, 92, 30}}, {{122, 70, 33}}, {{162, 68, 28}}, {{110, 100, 30}}, {{145, 92, 28}}});
 }
 
 QPainterPath RightCloud()
@@ -282,10 +283,8 @@ QPainterPath Roof()
     // Wavy eave at the right, then the arch under the ridge.
     r.cubicTo(352, 250, 344, 236, 330, 242);
     r.cubicTo(316, 250, 306, 236, 292, 242);
-    r.cubicTo(280, 248, 272, 240, 268, 230);
-    r.cubicTo(266, 160, 252, 129, 231, 129);
-    r.cubicTo(210, 129, 196, 160, 194, 230);
-    r.cubicTo(190, 240, 182, 248, 170, 242);
+    r.cubicTo(288, 170, 264, 129, 231, 129);
+    r.cubicTo(198, 129, 174, 170, 170, 242);
     r.cubicTo(156, 236, 146, 250, 132, 242);
     r.cubicTo(118, 236, 110, 250, 96, 245);
     r.cubicTo(72, 238, 78, 198, 96, 186);
@@ -332,10 +331,12 @@ QPainterPath Crown(int season)
 {
     if (season == Spring) {
         QPainterPath tall, round, right;
-        tall.addEllipse(QPointF(426, 160), 32, 68);
+        tall.addEllipse(QPointF(426, 160), 36, 68);
         round.addEllipse(QPointF(458, 96), 52, 44);
-        right.addEllipse(QPointF(512, 170), 44, 62);
-        return tall.united(round).united(right).simplified();
+        right.addEllipse(QPointF(502, 170), 46, 62);
+        QPainterPath middle; // where the three meet, so that no sliver is left between them
+        middle.addEllipse(QPointF(460, 136), 14, 14);
+        return tall.united(round).united(right).united(middle).simplified();
     }
     return Circles({{{446, 96, 48}}, {{496, 118, 42}}, {{424, 168, 28}}, {{482, 186, 36}}, {{456, 146, 44}},
                     {{410, 128, 24}}, {{520, 168, 24}}});
@@ -351,14 +352,14 @@ QImage Scene(const Page &page)
     if (page.season == Summer) {
         // The rays are outlined one by one so that each keeps its own inside.
         QPainterPath disc;
-        disc.addEllipse(QPointF(30, 28), 44, 44);
+        disc.addEllipse(QPointF(30, 28), 50, 50);
         for (int i = 0; i < 7; ++i) {
             const double a = qDegreesToRadians(-12.0 + 19.0 * i);
-            const double spread = qDegreesToRadians(7.5);
+            const double spread = qDegreesToRadians(9.0);
             QPainterPath ray;
-            ray.moveTo(30 + 38 * std::cos(a - spread), 28 + 38 * std::sin(a - spread));
-            ray.lineTo(30 + 88 * std::cos(a), 28 + 88 * std::sin(a));
-            ray.lineTo(30 + 38 * std::cos(a + spread), 28 + 38 * std::sin(a + spread));
+            ray.moveTo(30 + 44 * std::cos(a - spread), 28 + 44 * std::sin(a - spread));
+            ray.lineTo(30 + 92 * std::cos(a), 28 + 92 * std::sin(a));
+            ray.lineTo(30 + 44 * std::cos(a + spread), 28 + 44 * std::sin(a + spread));
             ray.closeSubpath();
             Outline(p, ray);
         }
@@ -368,9 +369,10 @@ QImage Scene(const Page &page)
     }
 
     p.translate(page.shift, 0);
+    // The crown hides the upper limbs, as in a child's lollipop tree.
+    Outline(p, Tree(page.season));
     if (page.season == Spring || page.season == Summer)
         Outline(p, Crown(page.season));
-    Outline(p, Tree(page.season));
     if (page.season == Autumn || page.season == Winter)
         Outline(p, RightCloud());
     Outline(p, BackHill());
@@ -533,6 +535,10 @@ void Apple(Bits &b, double x, double y)
     Stamp s;
     Ring(s, x, y, 10.5, 9.5, 0, 3.0);
     Line(s, {x + 1, y - 9}, {x + 3, y - 15}, 2.8);
+    // A little solid leaf on the stalk.
+    Stamp leaf;
+    Ring(leaf, x + 7.5, y - 14, 4.5, 2.2, qDegreesToRadians(-20.0), 5);
+    leaf.Apply(b);
     s.Apply(b);
 }
 
@@ -544,6 +550,7 @@ void Leaf(Bits &b, double x, double y, double angle, double length, double bread
     Ring(s, x, y, length, breadth, a, 2.6);
     const QPointF along(std::cos(a), std::sin(a));
     const QPointF c(x, y);
+    WarnIfCrowded(b, s, "leaf", static_cast<int>(x));
     Line(s, c - along * (length - 1), c + along * (fullRib ? length - 1 : length - 6), 2.4);
     if (stalk)
         Line(s, c - along * (length - 1), c - along * (length + 6), 2.6);
@@ -610,9 +617,9 @@ void Snow(Bits &b, int totalPieces)
 {
     // Where the flakes fall: open sky, clear of every line.
     static const std::array<QPointF, 26> places = {{
-        {40, 30},   {228, 30},  {262, 58},  {300, 28},  {232, 62},  {520, 40},  {40, 175},
+        {40, 36},   {228, 36},  {262, 58},  {300, 34},  {232, 62},  {520, 40},  {40, 175},
         {70, 200},  {30, 250},  {58, 300},  {36, 340},  {80, 345},  {26, 205},  {275, 40},
-        {502, 128}, {515, 200}, {500, 250}, {515, 300}, {330, 140}, {378, 140}, {375, 280},
+        {502, 128}, {515, 200}, {512, 256}, {515, 300}, {330, 140}, {378, 140}, {375, 280},
         {480, 320}, {290, 110}, {30, 375}, {360, 150}, {520, 330},
     }};
     const std::vector<SnowShape> shapes = SnowShapes();
@@ -675,18 +682,18 @@ void Details(Bits &b, const Page &page)
         break;
     case Autumn:
         // On the twigs.
-        Leaf(b, 393, 150, -100, 12, 7, true, false);
+        Leaf(b, 394, 146, -100, 14, 8, true, false);
         Leaf(b, 525, 156, -35, 10, 5, true, true);
         Leaf(b, 506, 239, 15, 9, 5, true, true);
         // Falling.
-        Leaf(b, 510, 280, 80, 13, 8, false);
-        Leaf(b, 478, 300, 100, 12, 7, false);
-        Leaf(b, 392, 290, 95, 12, 7, false);
+        Leaf(b, 510, 282, 80, 15, 9, false);
+        Leaf(b, 479, 306, 100, 14, 8.5, false);
+        Leaf(b, 390, 292, 95, 15, 9, false);
         // On the ground.
-        Leaf(b, 392, 392, 10, 12, 6, false, false);
-        Leaf(b, 470, 378, -5, 12, 6, false, false);
-        Leaf(b, 510, 398, 15, 12, 6, false, false);
-        Leaf(b, 120, 430, -10, 13, 7, false, false);
+        Leaf(b, 396, 392, 10, 15, 7, false, false);
+        Leaf(b, 468, 376, -5, 15, 7, false, false);
+        Leaf(b, 506, 400, 15, 15, 7, false, false);
+        Leaf(b, 120, 432, -10, 16, 8, false, false);
         break;
     case Winter:
         Snow(b, Targets[Winter].black4 - 5);
@@ -706,9 +713,11 @@ struct Region {
 // the tree, around the sun's rays, then anywhere in a thick line.
 std::vector<Region> SpeckRegions(const Page &page)
 {
-    std::vector<Region> r = {{395, 140, 500, 300}};
+    const int dx = static_cast<int>(page.shift);
+    std::vector<Region> r = {{415 + dx, 225, 475 + dx, 300}};
     if (page.season == Summer)
         r.push_back({0, 0, 130, 130});
+    r.push_back({395 + dx, 90, 520 + dx, 300});
     r.push_back({0, 0, page.width - 1, page.height - 1});
     return r;
 }
@@ -872,7 +881,11 @@ QImage DrawSeason(int season)
     Frame(b, page);
     Finisher finisher{b, page, {}};
     const Counts target = Targets[static_cast<size_t>(season)];
-    if (!finisher.Run(target)) {
+    const bool finished = finisher.Run(target);
+    if (qEnvironmentVariableIsSet("DRAWINGS_SKETCH"))
+        for (const QPoint &sp : finisher.specks)
+            std::fprintf(stderr, "%s speck %d,%d\n", qPrintable(FileName(season)), sp.x(), sp.y());
+    if (!finished) {
         const Counts c = Measure(b);
         std::fprintf(stderr, "%s: areas %d (%d), large %d, shapes %d (%d); wanted %d (%d), %d, %d (%d)\n",
                      qPrintable(FileName(season)), c.white4, c.white8, c.large, c.black4, c.black8,
