@@ -249,15 +249,15 @@ QPainterPath Limb(const std::vector<QPointF> &pts, double w0, double w1)
 QPainterPath Tree(int season)
 {
     QPainterPath tree = Limb({{439, 366}, {439, 300}, {439, 262}}, 26, 20);
-    tree = tree.united(Limb({{434, 272}, {414, 222}, {400, 166}}, 18, 11));
+    tree = tree.united(Limb({{436, 292}, {414, 222}, {400, 166}}, 18, 11));
     if (season == Autumn || season == Winter) {
         // The bare tree's middle limb rises into the big cloud.
-        tree = tree.united(Limb({{440, 266}, {447, 205}, {440, 148}, {434, 96}}, 19, 13));
-        tree = tree.united(Limb({{444, 272}, {474, 228}, {505, 173}}, 18, 11));
+        tree = tree.united(Limb({{439, 290}, {447, 205}, {440, 148}, {434, 96}}, 19, 13));
+        tree = tree.united(Limb({{442, 292}, {474, 228}, {505, 173}}, 18, 11));
         tree = tree.united(Limb({{472, 234}, {495, 240}}, 11, 8));
     } else {
-        tree = tree.united(Limb({{440, 266}, {447, 205}, {440, 148}}, 19, 13));
-        tree = tree.united(Limb({{444, 272}, {474, 228}, {496, 182}}, 18, 11));
+        tree = tree.united(Limb({{439, 290}, {447, 205}, {440, 148}}, 19, 13));
+        tree = tree.united(Limb({{442, 292}, {474, 228}, {496, 182}}, 18, 11));
     }
     return tree.simplified();
 }
@@ -354,12 +354,12 @@ QImage Scene(const Page &page)
         QPainterPath disc;
         disc.addEllipse(QPointF(30, 28), 50, 50);
         for (int i = 0; i < 7; ++i) {
-            const double a = qDegreesToRadians(-12.0 + 19.0 * i);
-            const double spread = qDegreesToRadians(9.0);
+            const double a = qDegreesToRadians(-13.5 + 19.0 * i);
+            const double spread = qDegreesToRadians(8.5);
             QPainterPath ray;
-            ray.moveTo(30 + 44 * std::cos(a - spread), 28 + 44 * std::sin(a - spread));
-            ray.lineTo(30 + 92 * std::cos(a), 28 + 92 * std::sin(a));
-            ray.lineTo(30 + 44 * std::cos(a + spread), 28 + 44 * std::sin(a + spread));
+            ray.moveTo(30 + 49 * std::cos(a - spread), 28 + 49 * std::sin(a - spread));
+            ray.lineTo(30 + 94 * std::cos(a), 28 + 94 * std::sin(a));
+            ray.lineTo(30 + 49 * std::cos(a + spread), 28 + 49 * std::sin(a + spread));
             ray.closeSubpath();
             Outline(p, ray);
         }
