@@ -352,14 +352,14 @@ QImage Scene(const Page &page)
     if (page.season == Summer) {
         // The rays are outlined one by one so that each keeps its own inside.
         QPainterPath disc;
-        disc.addEllipse(QPointF(30, 28), 50, 50);
+        disc.addEllipse(QPointF(30, 28), 56, 56);
         for (int i = 0; i < 7; ++i) {
             const double a = qDegreesToRadians(-13.5 + 19.0 * i);
             const double spread = qDegreesToRadians(8.5);
             QPainterPath ray;
-            ray.moveTo(30 + 49 * std::cos(a - spread), 28 + 49 * std::sin(a - spread));
-            ray.lineTo(30 + 94 * std::cos(a), 28 + 94 * std::sin(a));
-            ray.lineTo(30 + 49 * std::cos(a + spread), 28 + 49 * std::sin(a + spread));
+            ray.moveTo(30 + 55 * std::cos(a - spread), 28 + 55 * std::sin(a - spread));
+            ray.lineTo(30 + 102 * std::cos(a), 28 + 102 * std::sin(a));
+            ray.lineTo(30 + 55 * std::cos(a + spread), 28 + 55 * std::sin(a + spread));
             ray.closeSubpath();
             Outline(p, ray);
         }
@@ -401,6 +401,10 @@ QImage Scene(const Page &page)
     door.lineTo(275, 430);
     door.closeSubpath();
     Outline(p, door);
+    // The knob sits against the door's edge, part of the same line.
+    p.setPen(Qt::NoPen);
+    p.setBrush(Ink);
+    p.drawEllipse(QPointF(268.5, 346), 5.5, 5.5);
     Outline(p, Roof());
     Outline(p, FrontHill());
     p.end();
