@@ -268,7 +268,7 @@ private slots:
             ++top;
         while (blackRow(img.height() - 1 - bottom))
             ++bottom;
-        QVERIFY(left >= 14 && left <= 16);
+        QVERIFY2(left >= 14 && left <= 16, qPrintable(QString::number(left)));
         QVERIFY(top >= 17 && top <= 18);
         QCOMPARE(bottom, 18);
         QVERIFY(right >= 19 && right <= 23);

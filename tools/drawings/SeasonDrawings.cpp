@@ -746,8 +746,9 @@ struct Finisher {
         const Counts before = Measure(b);
         const Labels w4 = Label(b, 0, false);
         for (const Region &r : SpeckRegions(page)) {
-            for (int y = std::max(r.y0, 2); y <= std::min(r.y1, b.h - 3); ++y) {
-                for (int x = std::max(r.x0, 2); x <= std::min(r.x1, b.w - 3); ++x) {
+            // Never in the frame: a speck there would be lost under the bars.
+            for (int y = std::max(r.y0, page.top + 1); y < std::min(r.y1 + 1, b.h - page.bottom - 1); ++y) {
+                for (int x = std::max(r.x0, page.left + 1); x < std::min(r.x1 + 1, b.w - page.right - 1); ++x) {
                     if (!b.Black(x, y) || !FarFromSpecks(x, y))
                         continue;
                     if (!b.Black(x + 1, y) || !b.Black(x - 1, y) || !b.Black(x, y + 1) || !b.Black(x, y - 1))
