@@ -868,6 +868,24 @@ QImage ToImage(const Bits &b)
     return img;
 }
 
+// Sketch aid: every area or shape with its size and extent.
+void ListParts(const Bits &b, std::uint8_t value, bool corners, const char *what)
+{
+    const Labels parts = Label(b, value, corners);
+    std::vector<std::array<int, 4>> box(parts.size.size(), {b.w, b.h, -1, -1});
+    for (int y = 0; y < b.h; ++y)
+        for (int x = 0; x < b.w; ++x) {
+            const int l = parts.id[b.Index(x, y)];
+            if (l < 0)
+                continue;
+            auto &bx = box[static_cast<size_t>(l)];
+            bx = {std::min(bx[0], x), std::min(bx[1], y), std::max(bx[2], x), std::max(bx[3], y)};
+        }
+    for (size_t l = 0; l < box.size(); ++l)
+        std::fprintf(stderr, "  %s %zu: %d px, x %d-%d y %d-%d\n", what, l, parts.size[l], box[l][0], box[l][2],
+                     box[l][1], box[l][3]);
+}
+
 } // namespace
 
 QString FileName(int season)
@@ -887,45 +905,20 @@ QImage DrawSeason(int season)
     Finisher finisher{b, page, {}};
     const Counts target = Targets[static_cast<size_t>(season)];
     const bool finished = finisher.Run(target);
-    if (qEnvironmentVariableIsSet("DRAWINGS_SKETCH"))
+    const bool sketching = qEnvironmentVariableIsSet("DRAWINGS_SKETCH");
+    if (sketching)
         for (const QPoint &sp : finisher.specks)
             std::fprintf(stderr, "%s speck %d,%d\n", qPrintable(FileName(season)), sp.x(), sp.y());
-    if (!finished) {
-        const Counts c = Measure(b);
-        std::fprintf(stderr, "%s: areas %d (%d), large %d, shapes %d (%d); wanted %d (%d), %d, %d (%d)\n",
-                     qPrintable(FileName(season)), c.white4, c.white8, c.large, c.black4, c.black8,
-                     target.white4, target.white8, target.large, target.black4, target.black8);
-        if (qEnvironmentVariableIsSet("DRAWINGS_SKETCH")) {
-            const Labels w4 = Label(b, 0, false);
-            std::vector<std::array<int, 4>> box(w4.size.size(), {9999, 9999, -1, -1});
-            for (int y = 0; y < b.h; ++y)
-                for (int x = 0; x < b.w; ++x) {
-                    const int l = w4.id[b.Index(x, y)];
-                    if (l < 0)
-                        continue;
-                    auto &bx = box[static_cast<size_t>(l)];
-                    bx = {std::min(bx[0], x), std::min(bx[1], y), std::max(bx[2], x), std::max(bx[3], y)};
-                }
-            for (size_t l = 0; l < box.size(); ++l)
-                std::fprintf(stderr, "  area %zu: %d px, x %d-%d y %d-%d\n", l, w4.size[l], box[l][0], box[l][2],
-                             box[l][1], box[l][3]);
-            const Labels k8 = Label(b, 1, true);
-            std::vector<std::array<int, 4>> kb(k8.size.size(), {9999, 9999, -1, -1});
-            for (int y = 0; y < b.h; ++y)
-                for (int x = 0; x < b.w; ++x) {
-                    const int l = k8.id[b.Index(x, y)];
-                    if (l < 0)
-                        continue;
-                    auto &bx = kb[static_cast<size_t>(l)];
-                    bx = {std::min(bx[0], x), std::min(bx[1], y), std::max(bx[2], x), std::max(bx[3], y)};
-                }
-            for (size_t l = 0; l < kb.size(); ++l)
-                std::fprintf(stderr, "  shape %zu: %d px, x %d-%d y %d-%d\n", l, k8.size[l], kb[l][0], kb[l][2],
-                             kb[l][1], kb[l][3]);
-            return ToImage(b);
-        }
+    if (finished)
+        return ToImage(b);
+    const Counts c = Measure(b);
+    std::fprintf(stderr, "%s: areas %d (%d), large %d, shapes %d (%d); wanted %d (%d), %d, %d (%d)\n",
+                 qPrintable(FileName(season)), c.white4, c.white8, c.large, c.black4, c.black8, target.white4,
+                 target.white8, target.large, target.black4, target.black8);
+    if (!sketching)
         return {};
-    }
+    ListParts(b, 0, false, "area");
+    ListParts(b, 1, true, "shape");
     return ToImage(b);
 }
 
