@@ -622,9 +622,9 @@ void Snow(Bits &b, int totalPieces)
     // Where the flakes fall: open sky, clear of every line.
     static const std::array<QPointF, 26> places = {{
         {40, 36},   {228, 36},  {262, 58},  {300, 34},  {232, 62},  {520, 40},  {40, 175},
-        {70, 200},  {30, 250},  {58, 300},  {36, 340},  {80, 345},  {26, 205},  {275, 40},
+        {70, 200},  {36, 254},  {58, 300},  {36, 340},  {80, 345},  {34, 216},  {275, 40},
         {502, 128}, {515, 200}, {512, 256}, {515, 300}, {330, 140}, {378, 140}, {375, 280},
-        {480, 320}, {290, 110}, {30, 375}, {360, 150}, {520, 330},
+        {480, 320}, {290, 110}, {38, 380}, {360, 150}, {520, 330},
     }};
     const std::vector<SnowShape> shapes = SnowShapes();
     // Two kinds of flake, as many of each as makes the count come right.
