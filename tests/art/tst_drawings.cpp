@@ -241,6 +241,30 @@ private slots:
         }
     }
 
+    void specksInTheFork_data() { seasons(); }
+
+    // Small white specks caught where the limbs leave the trunk: a fill there
+    // colours the speck alone.
+    void specksInTheFork()
+    {
+        QFETCH(int, season);
+        const QImage img = Artwork::LoadSeasonDrawing(season)->convertToFormat(QImage::Format_RGB32);
+        const Areas w4 = Label(img, false, false);
+        const QRect fork(415 + Shift(season), 220, 61, 81);
+        int specks = 0;
+        std::vector<bool> seen(static_cast<size_t>(w4.Count()), false);
+        for (int y = fork.top(); y <= fork.bottom(); ++y)
+            for (int x = fork.left(); x <= fork.right(); ++x) {
+                const int l = w4.At({x, y});
+                if (l < 0 || seen[static_cast<size_t>(l)])
+                    continue;
+                seen[static_cast<size_t>(l)] = true;
+                if (w4.size[static_cast<size_t>(l)] < 20)
+                    ++specks;
+            }
+        QVERIFY(specks >= 2);
+    }
+
     void frameAndVisiblePart_data() { seasons(); }
 
     void frameAndVisiblePart()

@@ -687,7 +687,14 @@ void Details(Bits &b, const Page &page)
     case Autumn:
         // On the twigs.
         Leaf(b, 394, 146, -100, 14, 8, true, false);
-        Leaf(b, 525, 156, -35, 10, 5, true, true);
+        {
+            // The leaf the frame cuts is inked in solid, too small to colour.
+            Stamp cut;
+            Ring(cut, 525, 156, 10, 5, qDegreesToRadians(-35.0), 6);
+            const QPointF along(std::cos(qDegreesToRadians(-35.0)), std::sin(qDegreesToRadians(-35.0)));
+            Line(cut, QPointF(525, 156) - along * 9, QPointF(525, 156) - along * 16, 2.6);
+            cut.Apply(b);
+        }
         Leaf(b, 506, 239, 15, 9, 5, true, true);
         // Falling.
         Leaf(b, 510, 282, 80, 15, 9, false);
@@ -741,11 +748,14 @@ struct Finisher {
 
     // Punches a one-pixel speck; `corner` lets it meet a large area at one
     // corner, so that it joins that area when corners count.
-    bool AddSpeck(bool corner)
+    bool AddSpeck(bool corner, bool forkOnly = false)
     {
         const Counts before = Measure(b);
         const Labels w4 = Label(b, 0, false);
-        for (const Region &r : SpeckRegions(page)) {
+        std::vector<Region> regions = SpeckRegions(page);
+        if (forkOnly)
+            regions.resize(1);
+        for (const Region &r : regions) {
             // Never in the frame: a speck there would be lost under the bars.
             for (int y = std::max(r.y0, page.top + 1); y < std::min(r.y1 + 1, b.h - page.bottom - 1); ++y) {
                 for (int x = std::max(r.x0, page.left + 1); x < std::min(r.x1 + 1, b.w - page.right - 1); ++x) {
@@ -809,7 +819,12 @@ struct Finisher {
                 order.push_back(l);
         std::stable_sort(order.begin(), order.end(),
                          [&](int l1, int l2) { return w4.size[static_cast<size_t>(l1)] < w4.size[static_cast<size_t>(l2)]; });
+        std::vector<bool> kept(w4.size.size(), false);
+        for (const QPoint &sp : specks)
+            kept[static_cast<size_t>(w4.id[b.Index(sp.x(), sp.y())])] = true;
         for (int l : order) {
+            if (kept[static_cast<size_t>(l)])
+                continue; // the specks placed on purpose stay
             std::vector<size_t> where;
             int eight = -1;
             for (size_t i = 0; i < b.px.size(); ++i)
@@ -835,6 +850,10 @@ struct Finisher {
 
     bool Run(const Counts &target)
     {
+        // Every tree keeps a couple of specks in its fork.
+        for (int i = 0; i < 2; ++i)
+            if (!AddSpeck(false, true))
+                return false;
         for (int step = 0; step < 300; ++step) {
             const Counts c = Measure(b);
             if (c == target)
