@@ -24,6 +24,8 @@ clsPlayMidi::~clsPlayMidi()
 bool clsPlayMidi::IsPlaying()
 {
     try {
+        // A request that fails writes nothing; an old "playing" must not answer for it.
+        status_.fill('\0');
         Platform::mciSendString("status PlayMidi mode", status_.data(), StatusLength, nullptr);
         if (std::strncmp(status_.data(), "playing", 7) == 0)
             return true;

@@ -34,5 +34,5 @@ public:
 private:
     QString fileName_;
     bool open_ = false;
-    std::array<char, StatusLength> status_{}; // keeps the last reply between calls
+    std::array<char, StatusLength> status_{}; // the last mode reply
 };
