@@ -6,6 +6,8 @@
 
 #include <fluidsynth.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -78,16 +80,37 @@ struct FluidMidiLayer::Loader {
 
 namespace {
 
+void QuietAlsa(const char *, int, const char *, int, const char *, ...)
+{
+}
+
 void SilenceLibraryLog()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
             fluid_set_log_function(level, nullptr, nullptr);
+        // The ALSA library, which the synthesizer brings along, complains on
+        // the terminal when there is no sound card; failures stay silent here.
+        using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
+        using SetHandler = int (*)(Handler);
+        if (void *set = dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler"))
+            reinterpret_cast<SetHandler>(set)(&QuietAlsa);
     });
 }
 
 std::shared_ptr<FluidMidiLayer::Engine> LoadEngine(const FluidMidiLayer::Options &options);
+
+bool StartOutput(FluidMidiLayer::Engine &engine, const QByteArrayList &drivers)
+{
+    for (const QByteArray &name : drivers) {
+        fluid_settings_setstr(engine.settings, "audio.driver", name.constData());
+        engine.driver = new_fluid_audio_driver(engine.settings, engine.synth);
+        if (engine.driver != nullptr)
+            return true;
+    }
+    return false;
+}
 
 // A Standard MIDI File: a header chunk of at least six bytes with a known
 // format, at least one track and a time division, followed by a track chunk
@@ -173,6 +196,10 @@ std::shared_ptr<FluidMidiLayer::Engine> LoadEngine(const FluidMidiLayer::Options
             break;
         }
     }
+    // Reaching the sound server takes a moment too: done here, off the
+    // window's thread, when it can be.
+    if (engine->soundFontLoaded && !options.renderToMemory)
+        StartOutput(*engine, options.drivers);
     return engine;
 }
 
@@ -211,13 +238,7 @@ bool FluidMidiLayer::EnsureOutput(Engine &engine)
         return true;
     // Tried again at each open while missing: a sound server started later
     // is picked up, and failing to reach one costs next to nothing.
-    for (const QByteArray &name : options_.drivers) {
-        fluid_settings_setstr(engine.settings, "audio.driver", name.constData());
-        engine.driver = new_fluid_audio_driver(engine.settings, engine.synth);
-        if (engine.driver != nullptr)
-            return true;
-    }
-    return false;
+    return StartOutput(engine, options_.drivers);
 }
 
 FluidMidiLayer::Device *FluidMidiLayer::Find(const QByteArray &alias)
