@@ -69,27 +69,23 @@ void FirstRestartMusic(benchmark::State &state)
     const bool desktop = state.range(0) != 0;
     const QString file = SeasonFile(0);
     bool opened = false;
-    long addedKb = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto layer = std::make_unique<FluidMidiLayer>(Mode(desktop));
         Platform::SetMidiCommandLayer(layer.get());
         MusicModule::Player().SetFileName(file);
-        const long before = ResidentKilobytes();
         state.ResumeTiming();
 
         MusicModule::RestartMusic();
 
         state.PauseTiming();
         opened = MusicModule::Player().mmOpen();
-        addedKb = std::max(addedKb, ResidentKilobytes() - before);
         MusicModule::Player().mmStop();
         Platform::SetMidiCommandLayer(nullptr);
         layer.reset();
         state.ResumeTiming();
     }
     state.counters["opened"] = opened;
-    state.counters["synth_MB"] = static_cast<double>(addedKb) / 1024.0;
 }
 
 // Every later RestartMusic: stop, close, open a season's file and play it.
@@ -136,7 +132,9 @@ void FirstPressAfterWarmUp(benchmark::State &state)
     }
 }
 
-// The two Debian General MIDI fonts, loaded by a first open: 0 TimGM6mb
+// The two Debian General MIDI fonts, loaded by a first open, and the memory
+// the synthesizer adds with each (first in the run, so that no earlier load
+// has left the heap grown): 0 TimGM6mb
 // (timgm6mb-soundfont), 1 FluidR3_GM (fluid-soundfont-gm).
 void SoundFontLoad(benchmark::State &state)
 {
