@@ -164,7 +164,7 @@ void Form1::Wire()
     connect(mnuia, &QAction::triggered, this, &Form1::mnuia_Click);
     connect(mnuid, &QAction::triggered, this, &Form1::mnuid_Click);
     connect(mnufilea, &QAction::triggered, this, [] { SoundsModule::ConfirmExit(); });
-#ifndef QT_NO_SESSIONMANAGER
+#if QT_CONFIG(sessionmanager)
     // A desktop logout asks the same question as the close box; No keeps the
     // session from ending.
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
