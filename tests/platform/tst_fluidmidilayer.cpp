@@ -243,6 +243,8 @@ private slots:
     {
         FluidMidiLayer layer(RenderOptions());
         QCOMPARE(layer.EngineLoads(), 0);
+        layer.WarmUp(); // loading in the background is the same single load
+        layer.WarmUp();
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(Send(layer, OpenTune()), 0u);
             QCOMPARE(Send(layer, "play PlayMidi"), 0u);
