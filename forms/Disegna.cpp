@@ -125,11 +125,9 @@ Disegna::Disegna()
     setWindowTitle(QStringLiteral("E ora prova a colorare  con il mouse"));
     setWindowIcon(Artwork::FilmStrip());
     setFixedSize(ClientWidth, ClientHeight);
-    // The persistent image paints every pixel of the client area.
+    // The persistent image paints every pixel of the client area, so the
+    // palette keeps the system's colours for the controls to inherit.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, BackColor);
-    setPalette(pal);
     move(44, 36);
 
     image_ = QImage(ClientWidth, ClientHeight, QImage::Format_RGB32);

@@ -208,6 +208,10 @@ private slots:
         QCOMPARE(back->Frames().size(), Artwork::ArrowFrames().size());
         QCOMPARE(window->Picture2(0)->palette().color(QPalette::Window), QColor(Qt::black));
         QCOMPARE(window->Frame2()->palette().color(QPalette::Window), QColor(Qt::black));
+        // The palette frame keeps the system's colours.
+        const QColor face = QApplication::palette().color(QPalette::Window);
+        QCOMPARE(window->Frame1()->palette().color(QPalette::Window), face);
+        QCOMPARE(window->grab().toImage().pixel(600, 428), face.rgb());
         QVERIFY(!window->Image14()->Stretch());
         QCOMPARE(window->Image14()->GetPicture()->size(), Artwork::LoadDot()->size());
         QCOMPARE(window->Picture1()->GetPicture()->size(), Artwork::LoadPrinter()->size());
