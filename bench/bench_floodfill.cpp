@@ -21,8 +21,9 @@
 
 namespace {
 
+// libvips passes the ink through single precision: both brushes are exact there.
 const QRgb BrushA = qRgb(255, 0, 0);
-const QRgb BrushB = qRgb(0, 0, 192);
+const QRgb BrushB = qRgb(0, 128, 0);
 const char *const SeasonNames[4] = {"spring", "summer", "autumn", "winter"};
 const char *const SeedNames[4] = {"sky", "wall", "outline", "speck"};
 

@@ -14,4 +14,8 @@ namespace Platform {
 // holding every changed pixel, empty when none changed.
 QRect ExtFloodFill(QImage &image, int x, int y, QRgb surface, QRgb brush);
 
+// The fill uses 32-byte vectors where the processor has them; tests turn
+// them off to check the narrower path on the same machine.
+void SetFloodFillWideVectors(bool allowed);
+
 } // namespace Platform

@@ -60,17 +60,25 @@ QRect Difference(const QImage &a, const QImage &b)
     return r;
 }
 
-// Fills both ways and compares every pixel and the reported rectangle.
+// Fills with the reference and with ours, with and without the wide
+// vectors, and compares every pixel and the reported rectangle.
 void CheckFill(QImage &image, QPoint seed, QRgb brush)
 {
     QImage expected = image;
     const QImage before = image;
     Reference::Fill(expected, seed, brush);
-    const QRect changed = Platform::ExtFloodFill(image, seed.x(), seed.y(),
-                                                 image.valid(seed) ? image.pixel(seed) : 0, brush);
-    QVERIFY2(image == expected, qPrintable(QStringLiteral("differs in %1").arg(
-                                    QDebug::toString(Difference(image, expected)))));
-    QCOMPARE(changed, Difference(before, image));
+    for (const bool wide : {false, true}) {
+        Platform::SetFloodFillWideVectors(wide);
+        image = before;
+        image.detach();
+        const QRect changed = Platform::ExtFloodFill(image, seed.x(), seed.y(),
+                                                     image.valid(seed) ? image.pixel(seed) : 0, brush);
+        Platform::SetFloodFillWideVectors(true);
+        QVERIFY2(image == expected, qPrintable(QStringLiteral("%1 vectors: differs in %2")
+                                                   .arg(wide ? "wide" : "narrow")
+                                                   .arg(QDebug::toString(Difference(image, expected)))));
+        QCOMPARE(changed, Difference(before, image));
+    }
 }
 
 QImage Checkerboard(int w, int h)
