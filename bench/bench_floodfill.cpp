@@ -207,7 +207,6 @@ void RunPressToRepaint(benchmark::State &state, int season)
         QApplication::sendEvent(window, &release);
     }
     window->removeEventFilter(&counter);
-    state.counters["changed_px"] = window->LastFilled().width() * window->LastFilled().height();
     Disegna::Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
