@@ -128,7 +128,6 @@ Disegna::Disegna()
     // The persistent image paints every pixel of the client area, so the
     // palette keeps the system's colours for the controls to inherit.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    move(44, 36);
 
     image_ = QImage(ClientWidth, ClientHeight, QImage::Format_RGB32);
     image_.fill(BackColor);

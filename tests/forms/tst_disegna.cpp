@@ -104,6 +104,8 @@ private slots:
         QCOMPARE(window->FillColor(), 0u);
         QCOMPARE(window->FillStyle(), 1);
         QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+        const QList<QSize> iconSizes = window->windowIcon().availableSizes();
+        QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));
     }
 
     void loadStartsClean()
@@ -121,7 +123,7 @@ private slots:
         QCOMPARE(*window->GetPicture(), *store);
         QCOMPARE(window->PersistentImage(), CleanCanvas(window->GetPicture()));
         QCOMPARE(window->FillColor(), 0u);
-        QCOMPARE(window->Image17()->GetPicture()->size(), Artwork::LoadBlackPencil()->size());
+        QCOMPARE(*window->Image17()->GetPicture(), *Artwork::LoadBlackPencil());
         QVERIFY(window->Image17()->Stretch());
     }
 
@@ -205,7 +207,12 @@ private slots:
         QCOMPARE(back->CaptionFont().pointSizeF(), 9.75);
         QVERIFY(back->CaptionFont().bold());
         QVERIFY(!back->HasMouseIcon());
-        QCOMPARE(back->Frames().size(), Artwork::ArrowFrames().size());
+        QCOMPARE(back->FaceColor(), QApplication::palette().color(QPalette::Button));
+        QCOMPARE(back->CaptionColor(), QApplication::palette().color(QPalette::ButtonText));
+        const std::vector<Picture> arrows = Artwork::ArrowFrames();
+        QCOMPARE(back->Frames().size(), arrows.size());
+        for (size_t i = 0; i < arrows.size(); ++i)
+            QCOMPARE(*back->Frames()[i], *arrows[i]);
         QCOMPARE(window->Picture2(0)->palette().color(QPalette::Window), QColor(Qt::black));
         QCOMPARE(window->Frame2()->palette().color(QPalette::Window), QColor(Qt::black));
         // The palette frame keeps the system's colours.
@@ -213,8 +220,9 @@ private slots:
         QCOMPARE(window->Frame1()->palette().color(QPalette::Window), face);
         QCOMPARE(window->grab().toImage().pixel(600, 428), face.rgb());
         QVERIFY(!window->Image14()->Stretch());
-        QCOMPARE(window->Image14()->GetPicture()->size(), Artwork::LoadDot()->size());
-        QCOMPARE(window->Picture1()->GetPicture()->size(), Artwork::LoadPrinter()->size());
+        QCOMPARE(*window->Image14()->GetPicture(), *Artwork::LoadDot());
+        QCOMPARE(*window->Picture1()->GetPicture(), *Artwork::LoadPrinter());
+        QVERIFY(!window->Picture1()->Stretch());
         // The grey outline shows around the indicator.
         const QImage shown = window->grab().toImage();
         QCOMPARE(shown.pixel(374, 480), qRgb(192, 192, 192));
@@ -254,7 +262,11 @@ private slots:
         QVERIFY(pencil);
         QCOMPARE(pencil->accessibleName(), name);
         QVERIFY(pencil->Stretch());
-        QCOMPARE(pencil->cursor().shape(), Artwork::PointingHand().shape());
+        QCOMPARE(*pencil->GetPicture(), *Artwork::LoadPencil(number));
+        const QCursor hand = Artwork::PointingHand();
+        QCOMPARE(pencil->cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(pencil->cursor().pixmap().toImage(), hand.pixmap().toImage());
+        QCOMPARE(pencil->cursor().hotSpot(), hand.hotSpot());
 
         // A click anywhere on the picture, here its top-left corner.
         ClickAt(window, InClient(window, pencil).topLeft() + QPoint(1, 1));
