@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <cmath>
 
 namespace {
 
@@ -273,10 +272,11 @@ void Disegna::SetPicture(Picture picture)
 
 qint64 Disegna::Point(float x, float y) const
 {
-    const int px = static_cast<int>(std::floor(x)), py = static_cast<int>(std::floor(y));
-    if (!std::isfinite(x) || !std::isfinite(y) || !image_.valid(px, py))
+    // A pixel covers [x, x + 1): at any display scale the press lands on
+    // the pixel drawn under the pointer.
+    if (!(x >= 0 && y >= 0 && x < static_cast<float>(ClientWidth) && y < static_cast<float>(ClientHeight)))
         return -1;
-    return RgbToColour(image_.pixel(px, py));
+    return RgbToColour(image_.pixel(static_cast<int>(x), static_cast<int>(y)));
 }
 
 void Disegna::Form_Load()
@@ -286,15 +286,12 @@ void Disegna::Form_Load()
 
 void Disegna::Form_MouseDown(int, int, float x, float y)
 {
-    fillStyle_ = 0;
+    fillStyle_ = 0; // a solid brush of the fill colour
     const qint64 surface = Point(x, y);
+    lastFilled_ = QRect();
     if (surface >= 0) {
-        // A transparent style would leave the brush hollow: nothing painted.
-        const int px = static_cast<int>(std::floor(x)), py = static_cast<int>(std::floor(y));
-        lastFilled_ = fillStyle_ == 0 ? Platform::ExtFloodFill(image_, px, py,
-                                                               ColourToRgb(static_cast<quint32>(surface)),
-                                                               ColourToRgb(fillColor_))
-                                      : QRect();
+        lastFilled_ = Platform::ExtFloodFill(image_, static_cast<int>(x), static_cast<int>(y),
+                                             ColourToRgb(static_cast<quint32>(surface)), ColourToRgb(fillColor_));
         if (!lastFilled_.isEmpty())
             update(lastFilled_);
     }

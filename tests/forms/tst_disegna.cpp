@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -383,6 +385,25 @@ private slots:
         ClickAt(window, QPoint(25, 25));
         QCOMPARE(window->PersistentImage().pixel(25, 25), Black);
         QCOMPARE(window->LastFilled().topLeft(), QPoint(16, 18));
+    }
+
+    void pressPositions()
+    {
+        QImage white(730, 517, QImage::Format_RGB32);
+        white.fill(White);
+        Disegna *window = Shown(std::make_shared<const QImage>(white));
+        // Outside the client area, or no number at all: nothing to fill.
+        for (const QPointF &p : {QPointF(-0.5, 3), QPointF(3, 517), QPointF(730, 3),
+                                 QPointF(std::nan(""), 3), QPointF(3, std::numeric_limits<double>::infinity())}) {
+            window->Form_MouseDown(1, 0, float(p.x()), float(p.y()));
+            QCOMPARE(window->PersistentImage(), white);
+            QCOMPARE(window->FillStyle(), 1);
+        }
+        QCOMPARE(window->Point(729.9f, 516.9f), qint64(0xFFFFFF));
+        QCOMPARE(window->Point(730.f, 0.f), qint64(-1));
+        // The last pixel, reached from inside it.
+        window->Form_MouseDown(1, 0, 729.9f, 516.9f);
+        QCOMPARE(window->LastFilled(), QRect(0, 0, 730, 517));
     }
 
     void restart()
