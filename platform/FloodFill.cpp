@@ -96,6 +96,10 @@ __attribute__((target("avx2"))) int PaintRunAvx2(quint32 *row, int x, int end, q
 // row[x - 1] is not s).
 inline int RunStart(const quint32 *row, int x, quint32 s)
 {
+    // Most runs start where the run above or below them does.
+    if (x == 0 || row[x - 1] != s)
+        return x;
+    --x;
 #if defined(__SSE2__)
     const __m128i v = _mm_set1_epi32(static_cast<int>(s));
     while (x >= 4) {
