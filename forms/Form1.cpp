@@ -3,8 +3,12 @@
 #include "app/Artwork.h"
 #include "app/MusicModule.h"
 #include "app/SoundsModule.h"
+#include "audio/WaveSound.h"
 #include "audio/clsPlayMidi.h"
 #include "controls/AniPushButton.h"
+#include "controls/ImageControl.h"
+#include "forms/Disegna.h"
+#include "forms/Form2.h"
 #include "platform/InstanceGuard.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
@@ -193,8 +197,27 @@ bool Form1::Load()
     return true;
 }
 
-void Form1::AniPushButton1_Press(qint16)
+void Form1::AniPushButton1_Press(qint16 index)
 {
+    sndPlaySound("suoni\\conferma.wav", SND_ASYNC);
+    static const char *const musicFiles[4] = {"musica1.mid", "musica2.mid", "musica3.mid", "musica4.mid"};
+    if (index < 0 || index > 3) {
+        Platform::MsgBox(QStringLiteral("CASO NON CONTEMPLATO!"), Platform::vbExclamation);
+        Platform::EndProgram();
+        return;
+    }
+    MusicModule::Player().SetFileName(Platform::ProgramFolder() + QLatin1Char('/')
+                                      + QLatin1String(musicFiles[index]));
+    MusicModule::RestartMusic();
+
+    // The first use of the colouring window loads it, and its Load restarts
+    // the canvas; a window still loaded keeps its colour.
+    Disegna *disegna = Disegna::Get();
+    Platform::CentreWindow(disegna);
+    Platform::ShowWindow(disegna);
+    Form2 *store = Form2::Get();
+    ImageControl *const drawings[4] = {store->Image1, store->Image2, store->Image3, store->Image4};
+    disegna->SetPicture(drawings[index]->GetPicture());
 }
 
 void Form1::mnuia_Click()
