@@ -20,15 +20,21 @@ void PlayFlopSound()
 
 void ConfirmExit()
 {
+    AskToExit(QStringLiteral("Vuoi veramente uscire ?"));
+}
+
+bool AskToExit(const QString &question)
+{
     PlayExitSound();
-    const int answer = Platform::MsgBox(QStringLiteral("Vuoi veramente uscire ?"),
+    const int answer = Platform::MsgBox(question,
                                         Platform::vbYesNo | Platform::vbQuestion
                                             | Platform::vbDefaultButton2,
                                         QStringLiteral("Uscita"));
-    if (answer == Platform::vbYes) {
-        MusicModule::Player().mmStop();
-        Platform::EndProgram();
-    }
+    if (answer != Platform::vbYes)
+        return false;
+    MusicModule::Player().mmStop();
+    Platform::EndProgram();
+    return true;
 }
 
 } // namespace SoundsModule

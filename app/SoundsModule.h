@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Sound effects used from several places, and the menu's exit question.
 namespace SoundsModule {
 
@@ -9,5 +11,9 @@ void PlayFlopSound(); // "suoni\FLOP.wav"
 // The menu's exit: the exit sound and a question; Yes stops the music and
 // ends the program.
 void ConfirmExit();
+
+// The exit sound, then the exit question with the given wording. Yes stops
+// the music and ends the program; returns whether the answer was Yes.
+bool AskToExit(const QString &question);
 
 } // namespace SoundsModule

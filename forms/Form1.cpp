@@ -236,17 +236,8 @@ void Form1::mnuid_Click()
 
 void Form1::Form1_QueryUnload(int &cancel, int)
 {
-    SoundsModule::PlayExitSound();
-    const int answer = Platform::MsgBox(QStringLiteral("Vuoi davvero uscire ?"),
-                                        Platform::vbYesNo | Platform::vbQuestion
-                                            | Platform::vbDefaultButton2,
-                                        QStringLiteral("Uscita"));
-    if (answer == Platform::vbYes) {
-        MusicModule::Player().mmStop();
-        Platform::EndProgram();
-    } else {
+    if (!SoundsModule::AskToExit(QStringLiteral("Vuoi davvero uscire ?")))
         cancel = 2;
-    }
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -1,4 +1,5 @@
 #include "tools/imagewriters/BmpWriter.h"
+#include "tools/imagewriters/LittleEndian.h"
 
 #include <QFile>
 #include <QHash>
@@ -6,23 +7,6 @@
 
 namespace ImageWriters {
 namespace {
-
-void Put16(QByteArray &out, quint32 v)
-{
-    out.append(char(v & 0xFF));
-    out.append(char((v >> 8) & 0xFF));
-}
-
-void Put32(QByteArray &out, quint32 v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-int RowBytes(int width, int bits)
-{
-    return ((width * bits + 31) / 32) * 4;
-}
 
 QByteArray Headers(const QImage &image, int bits, int paletteEntries)
 {

@@ -1,26 +1,10 @@
 #include "tools/imagewriters/IcoWriter.h"
+#include "tools/imagewriters/LittleEndian.h"
 
 #include <QHash>
 
 namespace ImageWriters {
 namespace {
-
-void Put16(QByteArray &out, quint32 v)
-{
-    out.append(char(v & 0xFF));
-    out.append(char((v >> 8) & 0xFF));
-}
-
-void Put32(QByteArray &out, quint32 v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-int RowBytes(int width, int bits)
-{
-    return ((width * bits + 31) / 32) * 4;
-}
 
 bool Transparent(QRgb c)
 {
