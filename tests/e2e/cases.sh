@@ -1,0 +1,116 @@
+# The end-to-end cases, one function each: case_NAME. A case declares the
+# services it needs with `needs`, drives the program with the helpers of
+# driver.sh and fails with `fail`. Register a new case in CMakeLists.txt.
+
+MAIN_TITLE=Brindolia
+MAIN_CLIENT_W=729
+MAIN_CLIENT_H=498
+
+# The main window sits in the middle of the screen, measured on its outer
+# frame, and its inner area is the layout's client area plus the menu bar.
+case_main_window_centred() {
+  needs x
+  start_program
+  local id; id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  sleep 0.5 # let the window manager settle the frame
+  local sw sh fx fy fw fh w h
+  read -r sw sh < <(screen_size)
+  read -r fx fy fw fh < <(frame_geometry "$id")
+  read -r w h < <(inner_size "$id")
+  note "screen ${sw}x${sh}, frame ${fw}x${fh} at $fx,$fy, inner ${w}x${h}"
+  ((w == MAIN_CLIENT_W)) || fail "inner width $w, expected $MAIN_CLIENT_W"
+  local menu=$((h - MAIN_CLIENT_H))
+  ((menu >= 15 && menu <= 40)) || fail "inner height $h leaves $menu px for the menu bar"
+  ((fw > w && fh > h)) || fail "the frame ${fw}x${fh} has no decorations around ${w}x${h}"
+  # Centring is done in twips and may round by one pixel either way.
+  local ex=$(((sw - fw) / 2)) ey=$(((sh - fh) / 2))
+  ((fx >= ex - 1 && fx <= ex + 1)) || fail "frame left $fx, centred would be $ex"
+  ((fy >= ey - 1 && fy <= ey + 1)) || fail "frame top $fy, centred would be $ey"
+}
+
+# A second copy shows its message box with the application title and ends
+# after OK; the first copy's window stays where it was and keeps running.
+case_second_copy_refused() {
+  needs x
+  start_program
+  local first=$PROGRAM_PID
+  local id; id=$(wait_window "$first" "$MAIN_TITLE")
+  sleep 0.5
+  local before; before=$(frame_geometry "$id")
+  screenshot "$CASE_DIR/shots/first-before.png" "$id"
+
+  start_program "$CASE_DIR/second.log"
+  local second=$PROGRAM_PID
+  local box; box=$(wait_window "$second" Pintallo)
+  xdotool search --all --pid "$second" --onlyvisible --name "^${MAIN_TITLE}\$" >/dev/null 2>&1 \
+    && fail "the second copy showed a main window"
+  screenshot "$CASE_DIR/shots/message.png" "$box"
+  # The box is modal and waits for its answer.
+  sleep 1
+  alive "$second" || fail "the second copy ended before its message was answered"
+
+  press_key "$box" Return
+  wait_exit "$second" 10 || fail "the second copy still runs after OK"
+
+  alive "$first" || fail "the first copy ended"
+  xwininfo -id "$id" >/dev/null 2>&1 || fail "the first copy's main window is gone"
+  [[ $(frame_geometry "$id") == "$before" ]] || fail "the first copy's window moved: $before -> $(frame_geometry "$id")"
+  screenshot "$CASE_DIR/shots/first-after.png" "$id"
+  local diff
+  diff=$(compare -metric AE "$CASE_DIR/shots/first-before.png" "$CASE_DIR/shots/first-after.png" null: 2>&1 || true)
+  [[ $diff == 0 ]] || fail "the first copy's window changed ($diff pixels)"
+  # Still the only copy: a third one is refused as well.
+  start_program "$CASE_DIR/third.log"
+  wait_window "$PROGRAM_PID" Pintallo >/dev/null
+}
+
+# A copy killed outright leaves its lock behind; the next start is not
+# refused because of it.
+case_stale_lock_after_kill() {
+  needs x
+  start_program
+  local first=$PROGRAM_PID
+  wait_window "$first" "$MAIN_TITLE" >/dev/null
+  [[ -e $CASE_DIR/runtime/brindolia.lock ]] || fail "no lock in the runtime folder while a copy runs"
+  kill -KILL "$first"
+  wait_exit "$first" 5 || fail "the killed copy does not end"
+  [[ -e $CASE_DIR/runtime/brindolia.lock ]] || note "the killed copy left no lock (nothing stale to test)"
+
+  start_program
+  local next=$PROGRAM_PID
+  local deadline=$((SECONDS + 20))
+  while ((SECONDS < deadline)); do
+    xdotool search --all --onlyvisible --pid "$next" --name '^Pintallo$' >/dev/null 2>&1 \
+      && fail "the stale lock refused the next start"
+    xdotool search --all --onlyvisible --pid "$next" --name "^${MAIN_TITLE}\$" >/dev/null 2>&1 && return 0
+    alive "$next" || fail "the next copy ended: $(tail -5 "$CASE_DIR/program.log")"
+    sleep 0.1
+  done
+  fail "the next copy showed no main window"
+}
+
+# A run writes nothing but its lock: the home, runtime, temporary and
+# working folders and the program's own folder are as they were.
+case_writes_only_lock() {
+  needs x
+  local folders=("$CASE_DIR/home" "$CASE_DIR/runtime" "$CASE_DIR/tmp" "$CASE_DIR/cwd" "$(program_dir)")
+  # Desktop-session files the launcher set-up itself made before any run.
+  snapshot "${folders[@]}" >"$CASE_DIR/before.txt"
+  start_program
+  local id; id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  # Open and close both menus, then a refused second copy, so that more
+  # than a bare start is covered.
+  press_key "$id" alt+f && sleep 0.3 && xdotool key Escape
+  click "$id" 49 10 && sleep 0.3 && xdotool key Escape
+  start_program "$CASE_DIR/second.log"
+  local box; box=$(wait_window "$PROGRAM_PID" Pintallo)
+  press_key "$box" Return
+  wait_exit "$PROGRAM_PID" 10 || fail "the second copy still runs after OK"
+  snapshot "${folders[@]}" | grep -v "^$CASE_DIR/runtime/brindolia.lock " \
+    | grep -vx "$CASE_DIR/runtime [0-9]* [0-9.]* 700" >"$CASE_DIR/after.txt"
+  grep -vx "$CASE_DIR/runtime [0-9]* [0-9.]* 700" "$CASE_DIR/before.txt" >"$CASE_DIR/before-cmp.txt"
+  if ! diff -u "$CASE_DIR/before-cmp.txt" "$CASE_DIR/after.txt" >"$CASE_DIR/written.diff"; then
+    cat "$CASE_DIR/written.diff"
+    fail "files written outside the lock"
+  fi
+}

@@ -1,0 +1,161 @@
+# Starting, finding and driving the program on the test X server.
+# Every case runs the installed program through its launcher, as the
+# desktop entry does, with a home and runtime folder of its own.
+
+E2E_SKIP=77
+PROGRAM_PIDS=()
+
+skip() { echo "SKIPPED: $*"; exit "$E2E_SKIP"; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+note() { echo "  $*"; }
+
+# needs x|pulse|cups...: load the service's settings, or skip with the
+# reason its start script left.
+needs() {
+  local s
+  for s in "$@"; do
+    if [[ -f $E2E_STATE/$s.env ]]; then
+      source "$E2E_STATE/$s.env"
+    elif [[ -f $E2E_STATE/$s.skip ]]; then
+      skip "$s: $(cat "$E2E_STATE/$s.skip")"
+    else
+      skip "$s: the service was not started"
+    fi
+  done
+}
+
+program_dir() { echo "$E2E_PREFIX/lib/brindolia"; }
+
+# The environment of a copy of the program: only what a desktop session
+# gives, pointed at the case's own folders.
+program_env() {
+  local pulse_conf=$CASE_DIR/pulse-client.conf
+  # A program that finds no sound server must not spawn one of its own.
+  [[ -f $pulse_conf ]] || echo "autospawn = no" >"$pulse_conf"
+  local e=(env -i
+    PATH=/usr/bin:/bin
+    HOME="$CASE_DIR/home"
+    XDG_RUNTIME_DIR="$CASE_DIR/runtime"
+    TMPDIR="$CASE_DIR/tmp"
+    DISPLAY="$DISPLAY"
+    LANG=C.UTF-8
+    QT_QPA_PLATFORM=xcb
+    PULSE_CLIENTCONFIG="$pulse_conf"
+    PULSE_SERVER="${PROGRAM_PULSE_SERVER-${PULSE_SERVER:-unix:$CASE_DIR/no-sound-server}}"
+    CUPS_SERVER="${PROGRAM_CUPS_SERVER-${CUPS_SERVER:-$CASE_DIR/no-print-server}}")
+  [[ -n ${ASAN_OPTIONS:-} ]] && e+=(ASAN_OPTIONS="$ASAN_OPTIONS")
+  [[ -n ${UBSAN_OPTIONS:-} ]] && e+=(UBSAN_OPTIONS="$UBSAN_OPTIONS")
+  printf '%s\n' "${e[@]}"
+}
+
+# start_program [LOG]: starts a copy from the case's working folder;
+# sets PROGRAM_PID.
+start_program() {
+  local log=${1:-$CASE_DIR/program.log}
+  local -a envv
+  mapfile -t envv < <(program_env)
+  (cd "$CASE_DIR/cwd" && exec "${envv[@]}" "$E2E_PREFIX/bin/brindolia" >>"$log" 2>&1) &
+  PROGRAM_PID=$!
+  PROGRAM_PIDS+=("$PROGRAM_PID")
+}
+
+alive() { kill -0 "$1" 2>/dev/null && [[ $(ps -o stat= -p "$1") != Z* ]]; }
+
+# wait_window PID TITLE [SECONDS]: id of the visible window with exactly
+# that title that belongs to PID.
+wait_window() {
+  local pid=$1 title=$2 secs=${3:-20} id
+  local deadline=$((SECONDS + secs))
+  while ((SECONDS < deadline)); do
+    for id in $(xdotool search --all --onlyvisible --pid "$pid" --name "^${title}\$" 2>/dev/null); do
+      echo "$id"
+      return 0
+    done
+    alive "$pid" || fail "the program (pid $pid) ended while waiting for \"$title\": $(tail -5 "$CASE_DIR/program.log" 2>/dev/null)"
+    sleep 0.1
+  done
+  fail "no window \"$title\" of pid $pid within $secs s"
+}
+
+# wait_exit PID [SECONDS]: true when the process ended in time.
+wait_exit() {
+  local pid=$1 secs=${2:-10}
+  local deadline=$((SECONDS + secs))
+  while ((SECONDS < deadline)); do
+    alive "$pid" || { wait "$pid" 2>/dev/null || true; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Outer frame of a window as "x y w h" in screen pixels, decorations included.
+frame_geometry() {
+  local id=$1 x y w h l r t b
+  eval "$(xwininfo -id "$id" | awk '
+    /Absolute upper-left X/ {print "x=" $NF}
+    /Absolute upper-left Y/ {print "y=" $NF}
+    /^ *Width:/ {print "w=" $NF}
+    /^ *Height:/ {print "h=" $NF}')"
+  read -r l r t b < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',')
+  echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
+}
+
+# Inner size of a window as "w h".
+inner_size() {
+  xwininfo -id "$1" | awk '/^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print w, h}'
+}
+
+screen_size() {
+  xwininfo -root | awk '/^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print w, h}'
+}
+
+# screenshot OUT.png [WINDOW]: the window's inner area, or the whole screen.
+screenshot() {
+  local out=$1 id=${2:-root}
+  if [[ $id == root ]]; then
+    xwd -root -silent | convert xwd:- "$out"
+  else
+    xwd -id "$id" -silent | convert xwd:- "$out"
+  fi
+}
+
+# pixel PNG X Y: the colour at a pixel as "r,g,b" in 0..255.
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# click WINDOW X Y [BUTTON]: a real pointer click at a point of the
+# window's inner area.
+click() {
+  local id=$1 x=$2 y=$3 button=${4:-1}
+  xdotool mousemove --window "$id" "$x" "$y" sleep 0.05 click "$button"
+}
+
+# A snapshot of every file under the given folders: path, size, mtime.
+snapshot() {
+  local d
+  for d in "$@"; do
+    find "$d" -printf '%p %s %T@ %m\n' 2>/dev/null
+  done | sort
+}
+
+case_cleanup() {
+  local pid
+  for pid in "${PROGRAM_PIDS[@]}"; do
+    if alive "$pid"; then
+      kill -KILL "$pid" 2>/dev/null
+      # The launcher execs the program, so the pid is the program's own.
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  return 0
+}
+
+# press_key WINDOW KEY...: activates the window and types the keys on the
+# real keyboard, as a person would.
+press_key() {
+  local id=$1; shift
+  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id"
+  sleep 0.1
+  xdotool key --delay 50 "$@"
+}
