@@ -114,3 +114,37 @@ case_writes_only_lock() {
     fail "files written outside the lock"
   fi
 }
+
+# The sound server of the fixture carries sound to the null sink and the
+# recording hears it: without this the sound cases would prove nothing.
+case_fixture_records_sound() {
+  needs pulse
+  sox -n -r 44100 -c 2 "$CASE_DIR/tone.wav" synth 1 sine 440 vol 0.5
+  record_start "$CASE_DIR/rec.wav"
+  env -i PULSE_SERVER="$PULSE_SERVER" PULSE_CLIENTCONFIG=/dev/null paplay "$CASE_DIR/tone.wav"
+  sleep 0.3
+  record_stop
+  audible "$CASE_DIR/rec.wav" || fail "the tone played to the null sink was not recorded"
+  # And silence stays silence.
+  record_start "$CASE_DIR/quiet.wav"
+  sleep 1
+  record_stop
+  audible "$CASE_DIR/quiet.wav" 0.1 && fail "the recording hears sound where none was played"
+  return 0
+}
+
+# The fixture's default printer turns a print job into a one-page PDF in
+# its folder: without this the print cases would prove nothing.
+case_fixture_prints_pdf() {
+  needs cups
+  [[ $(lpstat -d) == *"$E2E_PRINTER"* ]] || fail "$E2E_PRINTER is not the default printer: $(lpstat -d)"
+  printf '%%!PS\n0 0 1 setrgbcolor 100 100 200 200 rectfill showpage\n' >"$CASE_DIR/page.ps"
+  lp "$CASE_DIR/page.ps" >/dev/null
+  local pdf; pdf=$(wait_pdfs 1) || fail "no PDF came out of $E2E_PRINTER"
+  [[ $(pdf_pages "$pdf") == 1 ]] || fail "the PDF has $(pdf_pages "$pdf") pages"
+  pdf_render "$pdf" "$CASE_DIR/page.png"
+  # The blue square at 100..300 pt from the bottom-left of the page.
+  local h; h=$(identify -format '%h' "$CASE_DIR/page.png")
+  [[ $(pixel "$CASE_DIR/page.png" 200 $((h - 200))) == 0,0,255 ]] \
+    || fail "the rendered page does not show the printed square: $(pixel "$CASE_DIR/page.png" 200 $((h - 200)))"
+}

@@ -148,6 +148,12 @@ case_cleanup() {
       wait "$pid" 2>/dev/null || true
     fi
   done
+  # A sanitizer report from any copy fails the case, whatever it checked.
+  if grep -l -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$CASE_DIR"/*.log 2>/dev/null; then
+    echo "FAIL: sanitizer report in the program's output" >&2
+    grep -h -A20 -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$CASE_DIR"/*.log >&2
+    exit 1
+  fi
   return 0
 }
 
@@ -159,3 +165,43 @@ press_key() {
   sleep 0.1
   xdotool key --delay 50 "$@"
 }
+
+# Recording what reaches the null sink (needs pulse).
+# record_start OUT.wav; ...; record_stop
+record_start() {
+  parec --device="$E2E_SINK.monitor" --latency-msec=20 --rate=44100 --channels=2 --file-format=wav "$1" &
+  RECORD_PID=$!
+  sleep 0.3 # the stream must be connected before the sound it should catch
+}
+record_stop() {
+  [[ -n ${RECORD_PID:-} ]] || return 0
+  kill -INT "$RECORD_PID" 2>/dev/null || true
+  wait "$RECORD_PID" 2>/dev/null || true
+  RECORD_PID=
+}
+# sound_rms WAV [FROM [LENGTH]]: RMS amplitude (0..1) of a stretch in seconds.
+sound_rms() {
+  local wav=$1 from=${2:-0} len=${3:-}
+  sox "$wav" -n trim "$from" ${len:+"$len"} stat 2>&1 | awk '/^RMS +amplitude/ {print $3}'
+}
+# audible WAV [FROM [LENGTH]]: true when the stretch is more than silence.
+audible() {
+  local rms; rms=$(sound_rms "$@")
+  awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.001) }'
+}
+
+# Printed output of the cups-pdf queue (needs cups).
+# wait_pdfs COUNT [SECONDS]: the PDFs in the queue's folder, once COUNT are there.
+wait_pdfs() {
+  local count=$1 secs=${2:-30} deadline
+  deadline=$((SECONDS + secs))
+  while ((SECONDS < deadline)); do
+    mapfile -t PDFS < <(find "$E2E_PDF_DIR" -name '*.pdf' -newer "$CASE_DIR" | sort)
+    ((${#PDFS[@]} >= count)) && { printf '%s\n' "${PDFS[@]}"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+pdf_pages() { pdfinfo "$1" | awk '/^Pages:/ {print $2}'; }
+# pdf_render PDF OUT.png: the first page at 72 dots per inch.
+pdf_render() { pdftoppm -r 72 -png -singlefile "$1" "${2%.png}"; }
