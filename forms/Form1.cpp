@@ -204,3 +204,14 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+void Form1::changeEvent(QEvent *event)
+{
+    // Some window managers offer maximising whatever the window asks for;
+    // the main window does not maximise, so the request is undone.
+    if (event->type() == QEvent::WindowStateChange
+        && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
+    QMainWindow::changeEvent(event);
+}

@@ -78,6 +78,23 @@ private slots:
         QCOMPARE(form.SeasonButton(2)->geometry(), before);
     }
 
+    void maximiseDoesNothing()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QSize before = form.size();
+        form.setWindowState(Qt::WindowMaximized);
+        QTest::qWait(20);
+        QVERIFY(!(form.windowState() & Qt::WindowMaximized));
+        QCOMPARE(form.size(), before);
+        form.showMinimized();
+        QTest::qWait(20);
+        form.showNormal();
+        QTest::qWait(20);
+        QCOMPARE(form.size(), before);
+    }
+
     void gridElementsAndPixels()
     {
         const auto &lines = Form1::Line2();
