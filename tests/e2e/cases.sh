@@ -148,3 +148,35 @@ case_fixture_prints_pdf() {
   [[ $(pixel "$CASE_DIR/page.png" 200 $((h - 200))) == 0,0,255 ]] \
     || fail "the rendered page does not show the printed square: $(pixel "$CASE_DIR/page.png" 200 $((h - 200)))"
 }
+
+# The "?" menu, reached from the keyboard, shows both information
+# messages; each waits for OK and leaves the main window as it was.
+case_information_messages() {
+  needs x
+  start_program
+  local id; id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  sleep 0.3
+  local before; before=$(frame_geometry "$id")
+  local keys
+  for keys in "Right Return" "Right Down Return"; do
+    # Alt+F opens "&File"; the arrow moves on to "?".
+    press_key "$id" alt+f
+    sleep 0.2
+    # shellcheck disable=SC2086
+    xdotool key --delay 150 $keys
+    local box; box=$(wait_window "$PROGRAM_PID" Informazioni 10)
+    screenshot "$CASE_DIR/shots/info-${keys// /-}.png" "$box"
+    press_key "$box" Return
+    local deadline=$((SECONDS + 5))
+    while xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^Informazioni$' >/dev/null 2>&1; do
+      ((SECONDS < deadline)) || fail "the message after \"$keys\" does not close on OK"
+      sleep 0.1
+    done
+  done
+  alive "$PROGRAM_PID" || fail "the program ended"
+  [[ $(frame_geometry "$id") == "$before" ]] || fail "the main window moved"
+  # The two messages differ: the author's and the idea's.
+  local diff
+  diff=$(compare -metric AE "$CASE_DIR/shots/info-Right-Return.png" "$CASE_DIR/shots/info-Right-Down-Return.png" null: 2>&1 || true)
+  [[ $diff != 0 ]] || fail "both menu items showed the same message"
+}
