@@ -180,3 +180,120 @@ case_information_messages() {
   diff=$(compare -metric AE "$CASE_DIR/shots/info-Right-Return.png" "$CASE_DIR/shots/info-Right-Down-Return.png" null: 2>&1 || true)
   [[ $diff != 0 ]] || fail "both menu items showed the same message"
 }
+
+# ---- Leaving the program -------------------------------------------------
+
+# exit_question_flow HOW: asks the exit question through HOW (close_box or
+# menu), answers No (the default) and then Yes; the program must survive
+# the first and end on the second, with no second question.
+exit_question_flow() {
+  local how=$1 id box before
+  id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  sleep 0.3
+  before=$(frame_geometry "$id")
+  ask() {
+    if [[ $how == close_box ]]; then
+      close_box "$id"
+    else
+      press_key "$id" alt+f && sleep 0.2 && xdotool key e
+    fi
+    wait_window "$PROGRAM_PID" Uscita 10
+  }
+  box=$(ask)
+  screenshot "$CASE_DIR/shots/question-$how.png" "$box"
+  answer_question "$box" no
+  wait_window_gone "$PROGRAM_PID" Uscita || fail "the question stays open after No"
+  sleep 0.5
+  alive "$PROGRAM_PID" || fail "the program ended on No"
+  xwininfo -id "$id" >/dev/null 2>&1 || fail "the main window is gone after No"
+  [[ $(frame_geometry "$id") == "$before" ]] || fail "the main window moved after No"
+
+  box=$(ask)
+  answer_question "$box" yes
+  local pid=$PROGRAM_PID deadline=$((SECONDS + 10))
+  local w
+  while alive "$pid"; do
+    # Yes ends the program outright: a second question would be a fault.
+    for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '^Uscita$' 2>/dev/null); do
+      [[ $w == "$box" ]] || fail "a second exit question appeared after Yes"
+    done
+    ((SECONDS < deadline)) || fail "the program still runs 10 s after Yes"
+    sleep 0.1
+  done
+}
+
+case_exit_close_box_no_then_yes() {
+  needs x
+  start_program
+  exit_question_flow close_box
+}
+
+case_exit_menu_no_then_yes() {
+  needs x
+  start_program
+  exit_question_flow menu
+  # The two ways ask differently worded questions.
+  [[ -f $CASE_DIR/shots/question-menu.png ]] || fail "no picture of the question"
+}
+
+# The exit question is accompanied by the exit sound, heard on the sound
+# server's null sink.
+case_exit_sound_heard() {
+  needs x pulse
+  start_program
+  local id; id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  sleep 1 # the sound output opens after the window shows
+  record_start "$CASE_DIR/before.wav"
+  sleep 1
+  record_stop
+  audible "$CASE_DIR/before.wav" 0.1 && fail "sound plays before the question"
+  record_start "$CASE_DIR/exit.wav"
+  close_box "$id"
+  local box; box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  sleep 2
+  record_stop
+  audible "$CASE_DIR/exit.wav" || fail "no exit sound reached the sound server"
+  answer_question "$box" yes
+  wait_exit "$PROGRAM_PID" 10 || fail "the program still runs after Yes"
+}
+
+# ---- Faults survived ------------------------------------------------------
+
+# fault_then_exit: the program, started with a fault in place, shows its
+# window, asks the exit question, keeps running on No and ends on Yes.
+fault_then_exit() {
+  start_program
+  exit_question_flow close_box
+}
+
+case_fault_no_sound_server() {
+  needs x
+  PROGRAM_PULSE_SERVER=unix:$CASE_DIR/no-sound-server
+  fault_then_exit
+}
+
+case_fault_missing_suoni() {
+  needs x
+  use_if_available pulse
+  private_install
+  rm -rf "$PROGRAM_PREFIX/lib/brindolia/suoni"
+  fault_then_exit
+}
+
+case_fault_empty_suoni() {
+  needs x
+  use_if_available pulse
+  private_install
+  local f
+  for f in "$PROGRAM_PREFIX"/lib/brindolia/suoni/*.wav; do
+    : >"$f"
+  done
+  fault_then_exit
+}
+
+case_fault_no_soundfont() {
+  needs x
+  use_if_available pulse
+  PROGRAM_HIDE=(/usr/share/sounds)
+  fault_then_exit
+}

@@ -48,13 +48,42 @@ program_env() {
   printf '%s\n' "${e[@]}"
 }
 
+# use_if_available SERVICE...: load a service's settings when it runs,
+# without skipping when it does not.
+use_if_available() {
+  local s
+  for s in "$@"; do
+    [[ -f $E2E_STATE/$s.env ]] && source "$E2E_STATE/$s.env"
+  done
+  return 0
+}
+
+# private_install: the case gets its own copy of the installed program,
+# free to be broken (files removed or spoiled); later starts use it.
+private_install() {
+  rm -rf "$CASE_DIR/install"
+  cp -a "$E2E_PREFIX" "$CASE_DIR/install"
+  PROGRAM_PREFIX=$CASE_DIR/install
+}
+
+# Folders listed in PROGRAM_HIDE are empty for the program: it runs in a
+# mount namespace of its own with an empty tmpfs over each.
+PROGRAM_HIDE=()
+
 # start_program [LOG]: starts a copy from the case's working folder;
 # sets PROGRAM_PID.
 start_program() {
   local log=${1:-$CASE_DIR/program.log}
-  local -a envv
+  local prefix=${PROGRAM_PREFIX:-$E2E_PREFIX}
+  local -a envv wrap=()
   mapfile -t envv < <(program_env)
-  (cd "$CASE_DIR/cwd" && exec "${envv[@]}" "$E2E_PREFIX/bin/brindolia" >>"$log" 2>&1) &
+  if ((${#PROGRAM_HIDE[@]})); then
+    unshare -m true 2>/dev/null || skip "cannot hide ${PROGRAM_HIDE[*]}: no private mount namespace"
+    # unshare and the shell exec in turn, so the pid stays the program's.
+    wrap=(unshare -m --propagation private sh -c 'for d in $HIDE; do mount -t tmpfs none "$d" || exit 97; done; exec "$@"' _)
+    envv+=(HIDE="${PROGRAM_HIDE[*]}")
+  fi
+  (cd "$CASE_DIR/cwd" && exec "${envv[@]}" "${wrap[@]}" "$prefix/bin/brindolia" >>"$log" 2>&1) &
   PROGRAM_PID=$!
   PROGRAM_PIDS+=("$PROGRAM_PID")
 }
@@ -205,3 +234,34 @@ wait_pdfs() {
 pdf_pages() { pdfinfo "$1" | awk '/^Pages:/ {print $2}'; }
 # pdf_render PDF OUT.png: the first page at 72 dots per inch.
 pdf_render() { pdftoppm -r 72 -png -singlefile "$1" "${2%.png}"; }
+
+# close_box WINDOW: a real click on the close button of the window
+# manager's frame (openbox draws it at the right end of the title bar).
+close_box() {
+  local fx fy fw fh
+  read -r fx fy fw fh < <(frame_geometry "$1")
+  xdotool mousemove --sync $((fx + fw - 11)) $((fy + 9)) sleep 0.1 click 1
+}
+
+# answer_question BOX yes|no: answers the exit question from the keyboard;
+# No is the default button, Yes lies one Tab away from it.
+answer_question() {
+  local box=$1 answer=$2
+  if [[ $answer == yes ]]; then
+    press_key "$box" Tab space
+  else
+    press_key "$box" Return
+  fi
+}
+
+# gone PID TITLE: true when no window with that title of PID is visible.
+window_gone() {
+  ! xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" >/dev/null 2>&1
+}
+wait_window_gone() {
+  local deadline=$((SECONDS + ${3:-5}))
+  until window_gone "$1" "$2"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
