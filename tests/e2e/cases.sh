@@ -231,9 +231,19 @@ case_exit_close_box_no_then_yes() {
 case_exit_menu_no_then_yes() {
   needs x
   start_program
+  local id box
+  id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  sleep 0.3
+  close_box "$id"
+  box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  screenshot "$CASE_DIR/shots/question-close.png" "$box"
+  answer_question "$box" no
+  wait_window_gone "$PROGRAM_PID" Uscita || fail "the question stays open after No"
   exit_question_flow menu
-  # The two ways ask differently worded questions.
-  [[ -f $CASE_DIR/shots/question-menu.png ]] || fail "no picture of the question"
+  # The menu and the close box ask differently worded questions.
+  local diff
+  diff=$(compare -metric AE "$CASE_DIR/shots/question-close.png" "$CASE_DIR/shots/question-menu.png" null: 2>&1 || true)
+  [[ $diff != 0 ]] || fail "the menu asked the close box's question"
 }
 
 # The exit question is accompanied by the exit sound, heard on the sound

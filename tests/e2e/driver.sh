@@ -226,7 +226,13 @@ wait_pdfs() {
   deadline=$((SECONDS + secs))
   while ((SECONDS < deadline)); do
     mapfile -t PDFS < <(find "$E2E_PDF_DIR" -name '*.pdf' -newer "$CASE_DIR" | sort)
-    ((${#PDFS[@]} >= count)) && { printf '%s\n' "${PDFS[@]}"; return 0; }
+    # cups-pdf writes the file as it goes: it is complete once the queue
+    # holds no job and the file reads as a PDF.
+    if ((${#PDFS[@]} >= count)) && [[ -z $(lpstat -o 2>/dev/null) ]] \
+       && pdfinfo "${PDFS[-1]}" >/dev/null 2>&1; then
+      printf '%s\n' "${PDFS[@]}"
+      return 0
+    fi
     sleep 0.2
   done
   return 1
@@ -240,7 +246,7 @@ pdf_render() { pdftoppm -r 72 -png -singlefile "$1" "${2%.png}"; }
 close_box() {
   local fx fy fw fh
   read -r fx fy fw fh < <(frame_geometry "$1")
-  xdotool mousemove --sync $((fx + fw - 11)) $((fy + 9)) sleep 0.1 click 1
+  xdotool mousemove $((fx + fw - 11)) $((fy + 9)) sleep 0.2 click 1
 }
 
 # answer_question BOX yes|no: answers the exit question from the keyboard;
