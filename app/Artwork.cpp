@@ -40,15 +40,15 @@ Picture LoadBlackPencil()
 
 Picture LoadPrinter()
 {
-    // The icon holds six images; the button shows the 32 x 32 one.
+    // The icon holds six images; the button's box shows a 32 x 32 one, and
+    // the first of that size is the one with 256 colours.
     QImageReader reader(ArtPath(QStringLiteral("printer.ico")));
-    QImage best;
     do {
         QImage image = reader.read();
-        if (image.size() == QSize(32, 32) && (best.isNull() || image.depth() > best.depth()))
-            best = std::move(image);
+        if (image.size() == QSize(32, 32))
+            return std::make_shared<const QImage>(std::move(image));
     } while (reader.jumpToNextImage());
-    return std::make_shared<const QImage>(std::move(best));
+    return std::make_shared<const QImage>();
 }
 
 Picture LoadDot()

@@ -1,0 +1,21 @@
+#include "tools/catalogue/Catalogue.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+// gen_catalogue OUTDIR: draws the catalogue pictures into OUTDIR (art/).
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: gen_catalogue OUTDIR\n");
+        return 2;
+    }
+    QString failed;
+    if (!Catalogue::WriteAll(args.at(1), &failed)) {
+        std::fprintf(stderr, "gen_catalogue: could not make %s\n", qPrintable(failed));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// The four pages of the colouring book, drawn from code. Each page comes out
+// in pure black and white, pixel for pixel the same on every run, so that
+// the committed files can always be rebuilt and compared.
+namespace Drawings {
+
+// Season index: 0 spring, 1 summer, 2 autumn, 3 winter.
+QString FileName(int season);
+
+// The page as an RGB32 image holding only black and white pixels; a null
+// image if the page could not be brought to its intended areas.
+QImage DrawSeason(int season);
+
+// The page as a 1-bit Windows bitmap (entry 0 black, entry 1 white).
+QByteArray EncodeSeason(int season);
+
+} // namespace Drawings
