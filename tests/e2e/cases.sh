@@ -246,6 +246,23 @@ case_exit_menu_no_then_yes() {
   [[ $diff != 0 ]] || fail "the menu asked the close box's question"
 }
 
+# The keyboard's close command (Alt+F4 in the window manager) asks the
+# close question as the close box does.
+case_exit_keyboard_close_no() {
+  needs x
+  start_program
+  local id box
+  id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  sleep 0.3
+  press_key "$id" alt+F4
+  box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  answer_question "$box" no
+  wait_window_gone "$PROGRAM_PID" Uscita || fail "the question stays open after No"
+  sleep 0.5
+  alive "$PROGRAM_PID" || fail "the program ended on No"
+  xwininfo -id "$id" >/dev/null 2>&1 || fail "the main window is gone after No"
+}
+
 # The exit question is accompanied by the exit sound, heard on the sound
 # server's null sink.
 case_exit_sound_heard() {
