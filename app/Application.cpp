@@ -2,6 +2,8 @@
 
 #include "app/Artwork.h"
 #include "forms/Form1.h"
+#include "platform/FluidMidiLayer.h"
+#include "platform/WaveOutput.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -33,6 +35,10 @@ int Run(int argc, char **argv)
     Form1 form;
     if (!form.Load())
         return 0;
+    // Sounds and the synthesizer load while the child looks at the window,
+    // so that the first season press answers at once.
+    Platform::CurrentWaveOutput();
+    Platform::FluidMidiLayer::Desktop().WarmUp();
     return QApplication::exec();
 }
 

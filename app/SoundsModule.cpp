@@ -1,6 +1,10 @@
 #include "app/SoundsModule.h"
 
+#include "app/MusicModule.h"
 #include "audio/WaveSound.h"
+#include "audio/clsPlayMidi.h"
+#include "platform/MessageBox.h"
+#include "platform/WindowServices.h"
 
 namespace SoundsModule {
 
@@ -12,6 +16,19 @@ void PlayExitSound()
 void PlayFlopSound()
 {
     sndPlaySound("suoni\\FLOP.wav", SND_ASYNC);
+}
+
+void ConfirmExit()
+{
+    PlayExitSound();
+    const int answer = Platform::MsgBox(QStringLiteral("Vuoi veramente uscire ?"),
+                                        Platform::vbYesNo | Platform::vbQuestion
+                                            | Platform::vbDefaultButton2,
+                                        QStringLiteral("Uscita"));
+    if (answer == Platform::vbYes) {
+        MusicModule::Player().mmStop();
+        Platform::EndProgram();
+    }
 }
 
 } // namespace SoundsModule

@@ -1,13 +1,23 @@
 #include "forms/Form1.h"
 
 #include "app/Artwork.h"
+#include "app/MusicModule.h"
+#include "app/SoundsModule.h"
+#include "audio/WaveSound.h"
+#include "audio/clsPlayMidi.h"
 #include "controls/AniPushButton.h"
+#include "controls/ImageControl.h"
+#include "forms/Disegna.h"
+#include "forms/Form2.h"
 #include "platform/InstanceGuard.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
 #include "platform/WindowServices.h"
 
+#include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QMenuBar>
 #include <QPainter>
 
@@ -157,6 +167,22 @@ void Form1::Wire()
         connect(button, &AniPushButton::press, this, &Form1::AniPushButton1_Press);
     connect(mnuia, &QAction::triggered, this, &Form1::mnuia_Click);
     connect(mnuid, &QAction::triggered, this, &Form1::mnuid_Click);
+    connect(mnufilea, &QAction::triggered, this, [] { SoundsModule::ConfirmExit(); });
+#if QT_CONFIG(sessionmanager)
+    // A desktop logout asks the same question as the close box; No keeps the
+    // session from ending.
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+            if (!manager.allowsInteraction())
+                return;
+            int cancel = 0;
+            Form1_QueryUnload(cancel, vbAppWindows);
+            if (cancel != 0)
+                manager.cancel();
+            manager.release();
+        });
+    }
+#endif
 }
 
 bool Form1::Load()
@@ -171,8 +197,27 @@ bool Form1::Load()
     return true;
 }
 
-void Form1::AniPushButton1_Press(qint16)
+void Form1::AniPushButton1_Press(qint16 index)
 {
+    sndPlaySound("suoni\\conferma.wav", SND_ASYNC);
+    static const char *const musicFiles[4] = {"musica1.mid", "musica2.mid", "musica3.mid", "musica4.mid"};
+    if (index < 0 || index > 3) {
+        Platform::MsgBox(QStringLiteral("CASO NON CONTEMPLATO!"), Platform::vbExclamation);
+        Platform::EndProgram();
+        return;
+    }
+    MusicModule::Player().SetFileName(Platform::ProgramFolder() + QLatin1Char('/')
+                                      + QLatin1String(musicFiles[index]));
+    MusicModule::RestartMusic();
+
+    // The first use of the colouring window loads it, and its Load restarts
+    // the canvas; a window still loaded keeps its colour.
+    Disegna *disegna = Disegna::Get();
+    Platform::CentreWindow(disegna);
+    Platform::ShowWindow(disegna);
+    Form2 *store = Form2::Get();
+    ImageControl *const drawings[4] = {store->Image1, store->Image2, store->Image3, store->Image4};
+    disegna->SetPicture(drawings[index]->GetPicture());
 }
 
 void Form1::mnuia_Click()
@@ -187,6 +232,31 @@ void Form1::mnuid_Click()
     Platform::MsgBox(QStringLiteral(" Ideazione del programma ") + CrLf + Rule + CrLf
                          + QStringLiteral("Brindo Lia e Colo Rina"),
                      Platform::vbInformation, QStringLiteral("Informazioni"));
+}
+
+void Form1::Form1_QueryUnload(int &cancel, int)
+{
+    SoundsModule::PlayExitSound();
+    const int answer = Platform::MsgBox(QStringLiteral("Vuoi davvero uscire ?"),
+                                        Platform::vbYesNo | Platform::vbQuestion
+                                            | Platform::vbDefaultButton2,
+                                        QStringLiteral("Uscita"));
+    if (answer == Platform::vbYes) {
+        MusicModule::Player().mmStop();
+        Platform::EndProgram();
+    } else {
+        cancel = 2;
+    }
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    int cancel = 0;
+    Form1_QueryUnload(cancel, vbFormControlMenu);
+    if (cancel != 0)
+        event->ignore();
+    else
+        event->accept();
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)

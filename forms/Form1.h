@@ -7,6 +7,7 @@
 
 class AniPushButton;
 class QAction;
+class QCloseEvent;
 class QMenu;
 
 // The main window: title, light-yellow ruled background, the four season
@@ -49,10 +50,17 @@ public:
     void AniPushButton1_Press(qint16 index);
     void mnuia_Click();
     void mnuid_Click();
+    // Closing the main window, whatever the reason: non-zero cancel keeps it open.
+    void Form1_QueryUnload(int &cancel, int unloadMode);
+
+    // Reasons for closing handed to Form1_QueryUnload.
+    static constexpr int vbFormControlMenu = 0;
+    static constexpr int vbAppWindows = 2;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void BuildMenus();

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
 
 // Wave playing: starts a named wave file in the background and returns at
 // once. A new sound cuts the one playing; a missing file is never reported.
@@ -17,5 +21,45 @@ public:
 // has installed its own (null restores the real one).
 WaveOutput &CurrentWaveOutput();
 void SetWaveOutput(WaveOutput *output);
+
+// The file a sound name stands for: backslashes become folder separators,
+// a relative name is taken from folder, and where no file has the exact
+// case, a name differing only in case is accepted. Empty when none exists.
+QString ResolveSoundFile(const QByteArray &soundName, const QString &folder);
+
+// One loaded sound, ready to be started again and again.
+class WaveVoice {
+public:
+    virtual ~WaveVoice() = default;
+    virtual void Play() = 0; // from the beginning
+    virtual void Stop() = 0;
+    // Will never sound as it stands (its load failed or never ends); it is
+    // then replaced by a fresh one.
+    virtual bool Stuck() const = 0;
+};
+
+// Plays through the desktop's sound server. Each file is loaded once, at
+// start from the "suoni" folder or on first use, and kept.
+class DesktopWaveOutput : public WaveOutput {
+public:
+    // Makes a voice for a file; null when there is no audio output.
+    using VoiceFactory = std::function<std::unique_ptr<WaveVoice>(const QString &file)>;
+
+    // Without a factory the voices are the desktop's own.
+    explicit DesktopWaveOutput(VoiceFactory factory = {});
+    ~DesktopWaveOutput() override;
+
+    bool PlaySound(const QByteArray &soundName, unsigned flags) override;
+
+    // Loads every wave file of the "suoni" folder under folder.
+    void Preload(const QString &folder);
+
+private:
+    WaveVoice *VoiceFor(const QString &file);
+
+    VoiceFactory factory_;
+    std::map<QString, std::unique_ptr<WaveVoice>> voices_;
+    WaveVoice *current_ = nullptr;
+};
 
 } // namespace Platform

@@ -1,0 +1,266 @@
+// The canvas fill on the four season drawings, beside OpenCV's and libvips'
+// flood fills on the same pixels and a memset of as many pixels, plus the
+// time from a press in the running window to the repainted screen.
+// glib names a member "signals", which Qt defines as a keyword: glib first.
+#include <vips/vips.h>
+
+#include "app/Artwork.h"
+#include "forms/Disegna.h"
+#include "platform/FloodFill.h"
+#include "support/ReferenceFill.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/imgproc.hpp>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// libvips passes the ink through single precision: both brushes are exact there.
+const QRgb BrushA = qRgb(255, 0, 0);
+const QRgb BrushB = qRgb(0, 128, 0);
+const char *const SeasonNames[4] = {"spring", "summer", "autumn", "winter"};
+const char *const SeedNames[4] = {"sky", "wall", "outline", "speck"};
+
+QImage Canvas(int season)
+{
+    const Picture drawing = Artwork::LoadSeasonDrawing(season);
+    if (!drawing || drawing->isNull())
+        return {};
+    QImage canvas(Disegna::ClientWidth, Disegna::ClientHeight, QImage::Format_RGB32);
+    canvas.fill(qRgb(64, 64, 64));
+    QPainter(&canvas).drawImage(QPoint(0, 0), *drawing);
+    return canvas;
+}
+
+QPoint Seed(const QImage &canvas, const std::string &role)
+{
+    const std::vector<Reference::Area> white = Reference::Areas(canvas, qRgb(255, 255, 255));
+    if (role == "sky")
+        return white.at(0).seed;
+    if (role == "wall")
+        return white.at(1).seed;
+    if (role == "speck")
+        return white.back().seed;
+    return QPoint(0, 0); // the frame, joined to every outline that touches it
+}
+
+struct Case {
+    QImage canvas;
+    QPoint seed;
+    int area; // pixels the fill changes
+};
+
+Case MakeCase(int season, const std::string &role)
+{
+    Case c;
+    c.canvas = Canvas(season);
+    c.seed = Seed(c.canvas, role);
+    QImage probe = c.canvas;
+    Reference::Fill(probe, c.seed, BrushA);
+    c.area = 0;
+    for (int y = 0; y < probe.height(); ++y)
+        for (int x = 0; x < probe.width(); ++x)
+            c.area += probe.pixel(x, y) != c.canvas.pixel(x, y);
+    return c;
+}
+
+// Every fill lands on the same pixels: the area alternates between two
+// brushes, so no copy of the canvas is needed between fills.
+void OurFill(QImage &image, QPoint seed, QRgb brush)
+{
+    Platform::ExtFloodFill(image, seed.x(), seed.y(), image.pixel(seed), brush);
+}
+
+cv::Mat Wrap(QImage &image)
+{
+    return cv::Mat(image.height(), image.width(), CV_32SC1, image.bits(),
+                   static_cast<size_t>(image.bytesPerLine()));
+}
+
+struct OpenCVFill {
+    cv::Mat mask;
+    void operator()(QImage &image, QPoint seed, QRgb brush)
+    {
+        if (mask.empty())
+            mask = cv::Mat::zeros(image.height() + 2, image.width() + 2, CV_8UC1);
+        cv::Mat mat = Wrap(image);
+        cv::Rect rect;
+        cv::floodFill(mat, mask, cv::Point(seed.x(), seed.y()), cv::Scalar(static_cast<int>(brush)), &rect,
+                      cv::Scalar(0), cv::Scalar(0), 4 | cv::FLOODFILL_FIXED_RANGE);
+        // Reused: only the part the fill marked is cleared again.
+        mask(cv::Rect(rect.x, rect.y, rect.width + 2, rect.height + 2)).setTo(0);
+    }
+};
+
+void OpenCVNoMaskFill(QImage &image, QPoint seed, QRgb brush)
+{
+    cv::Mat mat = Wrap(image);
+    cv::floodFill(mat, cv::Point(seed.x(), seed.y()), cv::Scalar(static_cast<int>(brush)), nullptr,
+                  cv::Scalar(0), cv::Scalar(0), 4 | cv::FLOODFILL_FIXED_RANGE);
+}
+
+struct VipsFill {
+    VipsImage *vips = nullptr;
+    uchar *bound = nullptr;
+    ~VipsFill()
+    {
+        if (vips)
+            g_object_unref(vips);
+    }
+    void operator()(QImage &image, QPoint seed, QRgb brush)
+    {
+        if (bound != image.bits()) {
+            if (vips)
+                g_object_unref(vips);
+            bound = image.bits();
+            // 32-bit pixels as one unsigned channel, like the other fills.
+            vips = vips_image_new_from_memory(bound, static_cast<size_t>(image.sizeInBytes()), image.width(),
+                                              image.height(), 1, VIPS_FORMAT_UINT);
+        }
+        vips_draw_flood1(vips, static_cast<double>(brush), seed.x(), seed.y(), "equal", TRUE, nullptr);
+    }
+};
+
+template <typename Fill>
+bool SameAsOurs(const Case &c, Fill &&fill)
+{
+    QImage ours = c.canvas, theirs = c.canvas;
+    OurFill(ours, c.seed, BrushA);
+    fill(theirs, c.seed, BrushA);
+    OurFill(ours, c.seed, BrushB);
+    fill(theirs, c.seed, BrushB);
+    return ours == theirs;
+}
+
+template <typename Fill>
+void RunFill(benchmark::State &state, const Case &c, Fill fill, bool check)
+{
+    QImage image = c.canvas;
+    image.detach();
+    if (check && !SameAsOurs(c, fill)) {
+        state.SkipWithError("result differs from ours");
+        return;
+    }
+    bool flip = false;
+    for (auto _ : state) {
+        fill(image, c.seed, flip ? BrushB : BrushA);
+        flip = !flip;
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = c.area;
+    state.SetItemsProcessed(state.iterations() * c.area);
+}
+
+void RunFloor(benchmark::State &state, const Case &c)
+{
+    std::vector<quint32> buffer(static_cast<size_t>(c.area));
+    int value = 0;
+    for (auto _ : state) {
+        std::memset(buffer.data(), value++ & 0xff, buffer.size() * sizeof(quint32));
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = c.area;
+    state.SetItemsProcessed(state.iterations() * c.area);
+}
+
+// Press on the sky of the shown window, then let the event loop repaint.
+void RunPressToRepaint(benchmark::State &state, int season)
+{
+    Disegna *window = Disegna::Get();
+    window->SetPicture(Artwork::LoadSeasonDrawing(season));
+    window->show();
+    QCoreApplication::processEvents();
+    const QPoint sky = Seed(window->PersistentImage(), "sky");
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    window->installEventFilter(&counter);
+
+    bool flip = false;
+    for (auto _ : state) {
+        window->SetFillColor(flip ? 0xC00000 : 0x0000FF);
+        flip = !flip;
+        const int paintsBefore = counter.paints;
+        const auto start = std::chrono::steady_clock::now();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(sky), window->mapToGlobal(QPointF(sky)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &press);
+        while (counter.paints == paintsBefore)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(sky), window->mapToGlobal(QPointF(sky)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &release);
+    }
+    window->removeEventFilter(&counter);
+    Disegna::Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (VIPS_INIT(argv[0]))
+        return 1;
+    vips_concurrency_set(1);
+    cv::setNumThreads(1);
+
+    static std::vector<Case> cases; // kept for the lifetime of the run
+    cases.reserve(16);
+    int registered = 0;
+    for (int season = 0; season < 4; ++season) {
+        if (Canvas(season).isNull())
+            continue;
+        for (const char *seed : SeedNames) {
+            cases.push_back(MakeCase(season, seed));
+            const Case *c = &cases.back();
+            const std::string suffix = std::string("/") + SeasonNames[season] + "/" + seed;
+            benchmark::RegisterBenchmark(("BM_Fill" + suffix).c_str(), [c](benchmark::State &s) {
+                RunFill(s, *c, OurFill, false);
+            });
+            benchmark::RegisterBenchmark(("BM_OpenCV" + suffix).c_str(), [c](benchmark::State &s) {
+                RunFill(s, *c, OpenCVFill{}, true);
+            });
+            benchmark::RegisterBenchmark(("BM_OpenCVNoMask" + suffix).c_str(), [c](benchmark::State &s) {
+                RunFill(s, *c, OpenCVNoMaskFill, true);
+            });
+            benchmark::RegisterBenchmark(("BM_Vips" + suffix).c_str(), [c](benchmark::State &s) {
+                RunFill(s, *c, VipsFill{}, true);
+            });
+            benchmark::RegisterBenchmark(("BM_Floor" + suffix).c_str(), [c](benchmark::State &s) {
+                RunFloor(s, *c);
+            });
+            ++registered;
+        }
+        benchmark::RegisterBenchmark((std::string("BM_PressToRepaint/") + SeasonNames[season] + "/sky").c_str(),
+                                     [season](benchmark::State &s) { RunPressToRepaint(s, season); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
+    if (registered == 0)
+        std::fprintf(stderr, "bench_floodfill: no season drawing in the program, nothing to measure\n");
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    vips_shutdown();
+    return 0;
+}

@@ -1,0 +1,175 @@
+// How long a season press waits for its music, and what the synthesizer costs
+// in memory.
+//
+//   bench_music                  the synthesizer rendering into memory
+//   bench_music with a sound server running (PULSE_SERVER or the user's
+//   own): the desktop device, as the program uses it
+#include "app/MusicModule.h"
+#include "audio/clsPlayMidi.h"
+#include "platform/FluidMidiLayer.h"
+#include "tools/soundwriters/SeasonMusic.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+using Platform::FluidMidiLayer;
+
+namespace {
+
+long ResidentKilobytes()
+{
+    long kb = 0;
+    if (FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmRSS:", 6) == 0)
+                std::sscanf(line + 6, "%ld", &kb);
+        std::fclose(f);
+    }
+    return kb;
+}
+
+QTemporaryDir &Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString SeasonFile(int season)
+{
+    const QString path = Folder().filePath(QStringLiteral("musica%1.mid").arg(season + 1));
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(SeasonMusic::SeasonTune(season));
+    }
+    return path;
+}
+
+FluidMidiLayer::Options Mode(bool desktop)
+{
+    FluidMidiLayer::Options options;
+    options.renderToMemory = !desktop;
+    return options;
+}
+
+// The first RestartMusic of a run: the synthesizer and its SoundFont load.
+void FirstRestartMusic(benchmark::State &state)
+{
+    const bool desktop = state.range(0) != 0;
+    const QString file = SeasonFile(0);
+    bool opened = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto layer = std::make_unique<FluidMidiLayer>(Mode(desktop));
+        Platform::SetMidiCommandLayer(layer.get());
+        MusicModule::Player().SetFileName(file);
+        state.ResumeTiming();
+
+        MusicModule::RestartMusic();
+
+        state.PauseTiming();
+        opened = MusicModule::Player().mmOpen();
+        MusicModule::Player().mmStop();
+        Platform::SetMidiCommandLayer(nullptr);
+        layer.reset();
+        state.ResumeTiming();
+    }
+    state.counters["opened"] = opened;
+}
+
+// Every later RestartMusic: stop, close, open a season's file and play it.
+void LaterRestartMusic(benchmark::State &state)
+{
+    const bool desktop = state.range(0) != 0;
+    FluidMidiLayer layer(Mode(desktop));
+    Platform::SetMidiCommandLayer(&layer);
+    MusicModule::Player().SetFileName(SeasonFile(3));
+    MusicModule::RestartMusic(); // loads the synthesizer
+    int season = 0;
+    for (auto _ : state) {
+        MusicModule::Player().SetFileName(SeasonFile(season));
+        MusicModule::RestartMusic();
+        season = (season + 1) % 4;
+    }
+    state.counters["opened"] = MusicModule::Player().mmOpen();
+    MusicModule::Player().mmStop();
+    Platform::SetMidiCommandLayer(nullptr);
+}
+
+// The first season press of the program, whose synthesizer has been warming
+// up since the window appeared (here: for half a second).
+void FirstPressAfterWarmUp(benchmark::State &state)
+{
+    const QString file = SeasonFile(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto layer = std::make_unique<FluidMidiLayer>(Mode(true));
+        Platform::SetMidiCommandLayer(layer.get());
+        layer->WarmUp();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        MusicModule::Player().SetFileName(file);
+        state.ResumeTiming();
+
+        MusicModule::RestartMusic();
+
+        state.PauseTiming();
+        state.counters["opened"] = MusicModule::Player().mmOpen();
+        MusicModule::Player().mmStop();
+        Platform::SetMidiCommandLayer(nullptr);
+        layer.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The two Debian General MIDI fonts, loaded by a first open, and the memory
+// the synthesizer adds with each (first in the run, so that no earlier load
+// has left the heap grown): 0 TimGM6mb
+// (timgm6mb-soundfont), 1 FluidR3_GM (fluid-soundfont-gm).
+void SoundFontLoad(benchmark::State &state)
+{
+    const QString font = state.range(0) == 0 ? QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2")
+                                             : QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2");
+    if (!QFile::exists(font)) {
+        state.SkipWithError("SoundFont not installed");
+        return;
+    }
+    const QByteArray open = "open \"" + QFile::encodeName(SeasonFile(0)) + "\" type sequencer alias M";
+    long addedKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FluidMidiLayer::Options options = Mode(false);
+        options.soundFonts = {font};
+        auto layer = std::make_unique<FluidMidiLayer>(options);
+        const long before = ResidentKilobytes();
+        state.ResumeTiming();
+
+        if (layer->SendString(open.constData(), nullptr, 0) != 0)
+            state.SkipWithError("open failed");
+
+        state.PauseTiming();
+        addedKb = std::max(addedKb, ResidentKilobytes() - before);
+        layer.reset();
+        state.ResumeTiming();
+    }
+    state.counters["synth_MB"] = static_cast<double>(addedKb) / 1024.0;
+}
+
+} // namespace
+
+BENCHMARK(SoundFontLoad)->ArgName("font")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstRestartMusic)->ArgName("desktop")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(LaterRestartMusic)->ArgName("desktop")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstPressAfterWarmUp)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

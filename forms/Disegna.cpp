@@ -1,0 +1,383 @@
+#include "forms/Disegna.h"
+
+#include "app/Artwork.h"
+#include "app/SoundsModule.h"
+#include "audio/WaveSound.h"
+#include "controls/AniPushButton.h"
+#include "controls/ImageControl.h"
+#include "forms/Form1.h"
+#include "platform/FloodFill.h"
+#include "platform/PrintService.h"
+#include "platform/Twips.h"
+#include "platform/WindowServices.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+Disegna *instance = nullptr;
+
+const QColor BackColor(64, 64, 64); // &H00404040&
+const QColor ShapeColor(192, 192, 192); // &H00C0C0C0&
+constexpr int ShapeBorderWidth = 5;
+
+QRect Twips(int left, int top, int width, int height)
+{
+    return QRect(Platform::TwipsToPixels(left), Platform::TwipsToPixels(top),
+                 Platform::TwipsToPixels(width), Platform::TwipsToPixels(height));
+}
+
+struct PencilSetting {
+    int controlNumber;
+    int top; // twips, in Frame1
+    quint32 colour; // &H00BBGGRR
+    const char *name;
+};
+constexpr PencilSetting Pencils[14] = {
+    {1, 240, 0x004080, "Matita marrone"},
+    {2, 720, 0x0080FF, "Matita arancione"},
+    {3, 1200, 0xC00000, "Matita blu"},
+    {4, 1680, 0x8080FF, "Matita rosa salmone"},
+    {5, 2160, 0x00FFFF, "Matita gialla"},
+    {6, 2640, 0xE0E0E0, "Matita grigio chiaro"},
+    {7, 3120, 0x808080, "Matita grigia"},
+    {8, 3600, 0x008080, "Matita verde oliva"},
+    {9, 4080, 0xC0C0FF, "Matita rosa chiaro"},
+    {10, 4560, 0x0000FF, "Matita rossa"},
+    {11, 5040, 0x008000, "Matita verde scuro"},
+    {12, 5520, 0x00C000, "Matita verde"},
+    {13, 6000, 0xFFFFFF, "Matita bianca"},
+    {15, 6600, 0xFFFFC0, "Matita azzurro chiaro"},
+};
+
+QRgb ColourToRgb(quint32 colour)
+{
+    return qRgb(static_cast<int>(colour & 0xff), static_cast<int>((colour >> 8) & 0xff),
+                static_cast<int>((colour >> 16) & 0xff));
+}
+
+quint32 RgbToColour(QRgb rgb)
+{
+    return static_cast<quint32>(qRed(rgb)) | static_cast<quint32>(qGreen(rgb)) << 8
+           | static_cast<quint32>(qBlue(rgb)) << 16;
+}
+
+// A borderless picture box used as a plain coloured bar.
+QWidget *MakeBar(QWidget *parent, const QString &name, const QRect &geometry, const QColor &colour)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(name);
+    bar->setAutoFillBackground(true);
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::Window, colour);
+    bar->setPalette(pal);
+    bar->setGeometry(geometry);
+    return bar;
+}
+
+} // namespace
+
+Disegna *Disegna::Get()
+{
+    if (!instance) {
+        instance = new Disegna();
+        instance->Form_Load();
+    }
+    return instance;
+}
+
+bool Disegna::IsLoaded()
+{
+    return instance != nullptr;
+}
+
+void Disegna::Unload()
+{
+    Disegna *window = instance;
+    if (!window)
+        return;
+    // The caller may be one of the window's own handlers: the window goes
+    // away once the handler has returned, but counts as unloaded at once.
+    instance = nullptr;
+    window->hide();
+    window->deleteLater();
+}
+
+qint64 Disegna::PencilColour(int controlNumber)
+{
+    for (const PencilSetting &p : Pencils)
+        if (p.controlNumber == controlNumber)
+            return p.colour;
+    return -1;
+}
+
+Disegna::Disegna()
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Disegna"));
+    setWindowTitle(QStringLiteral("E ora prova a colorare  con il mouse"));
+    setWindowIcon(Artwork::FilmStrip());
+    setFixedSize(ClientWidth, ClientHeight);
+    // The persistent image paints every pixel of the client area, so the
+    // palette keeps the system's colours for the controls to inherit.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    image_ = QImage(ClientWidth, ClientHeight, QImage::Format_RGB32);
+    image_.fill(BackColor);
+    // The window's own copy of the autumn drawing, apart from the store's.
+    picture_ = Artwork::LoadSeasonDrawing(2);
+
+    BuildControls();
+}
+
+Disegna::~Disegna()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+void Disegna::BuildControls()
+{
+    // Created from the back of the stacking order to the front: image
+    // controls lie on the surface, behind every picture box and frame.
+    image14_ = new ImageControl(this);
+    image14_->setObjectName(QStringLiteral("Image14"));
+    image14_->SetPicture(Artwork::LoadDot());
+    image14_->setGeometry(Twips(4080, 480, 15, 15));
+
+    frame2_ = new QFrame(this);
+    frame2_->setObjectName(QStringLiteral("Frame2"));
+    frame2_->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    frame2_->setAutoFillBackground(true);
+    {
+        QPalette pal = frame2_->palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        frame2_->setPalette(pal);
+    }
+    frame2_->setGeometry(Twips(-120, 6840, 11535, 975));
+    frame2_->installEventFilter(this); // draws Shape1(1) on its surface
+
+    picture2_[0] = MakeBar(this, QStringLiteral("Picture2_0"), Twips(0, 0, 10935, 375), Qt::black);
+
+    frame1_ = new QFrame(this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame1_->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    frame1_->setAutoFillBackground(true);
+    frame1_->setGeometry(Twips(8280, -120, 2655, 7215));
+
+    picture2_[1] = MakeBar(this, QStringLiteral("Picture2_1"), Twips(7920, 0, 375, 7215), Qt::black);
+    picture2_[2] = MakeBar(this, QStringLiteral("Picture2_2"), Twips(0, -240, 375, 7335), Qt::black);
+
+    // The palette, each pencil in front of the one below where they overlap.
+    const QCursor hand = Artwork::PointingHand();
+    for (int i = 13; i >= 0; --i) {
+        const PencilSetting &p = Pencils[i];
+        auto *pencil = new ImageControl(frame1_);
+        pencil->setObjectName(QStringLiteral("Image%1").arg(p.controlNumber));
+        pencil->setAccessibleName(QString::fromUtf8(p.name));
+        pencil->SetStretch(true);
+        pencil->SetPicture(Artwork::LoadPencil(p.controlNumber));
+        pencil->SetMouseIcon(hand);
+        pencil->setGeometry(Twips(0, p.top, 2685, 495));
+        const int number = p.controlNumber;
+        connect(pencil, &ImageControl::Click, this, [this, number] { Image_Click(number); });
+        pencils_[static_cast<size_t>(number - 1)] = pencil;
+    }
+
+    // The bottom bar, back to front.
+    image17_ = new ImageControl(frame2_);
+    image17_->setObjectName(QStringLiteral("Image17"));
+    image17_->setAccessibleName(QStringLiteral("Colore attuale"));
+    image17_->SetStretch(true);
+    image17_->SetPicture(Artwork::LoadBlackPencil());
+    image17_->setGeometry(Twips(5760, 240, 2175, 495));
+
+    aniPushButton1_ = new AniPushButton(frame2_);
+    aniPushButton1_->setObjectName(QStringLiteral("AniPushButton1_0"));
+    aniPushButton1_->SetIndex(0);
+    aniPushButton1_->setAccessibleName(QStringLiteral("Indietro"));
+    {
+        QFont font(QStringLiteral("Comic Sans MS"));
+        font.setPointSizeF(9.75);
+        font.setBold(true);
+        aniPushButton1_->SetCaptionFont(font);
+    }
+    aniPushButton1_->SetFaceColor(QApplication::palette().color(QPalette::Button));
+    aniPushButton1_->SetCaptionColor(QApplication::palette().color(QPalette::ButtonText));
+    aniPushButton1_->SetFrames(Artwork::ArrowFrames());
+    aniPushButton1_->SetMouseIcon(std::nullopt);
+    aniPushButton1_->setGeometry(Twips(10440, 360, 480, 480));
+
+    command2_ = new QPushButton(QStringLiteral("Ricomincia"), frame2_);
+    command2_->setObjectName(QStringLiteral("Command2"));
+    command2_->setGeometry(Twips(4200, 360, 975, 375));
+
+    command1_ = new QPushButton(frame2_);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setAccessibleName(QStringLiteral("Stampa"));
+    command1_->setGeometry(Twips(480, 240, 735, 615));
+
+    picture1_ = new ImageControl(frame2_);
+    picture1_->setObjectName(QStringLiteral("Picture1"));
+    picture1_->setAccessibleName(QStringLiteral("Stampa"));
+    picture1_->setAutoFillBackground(true);
+    {
+        QPalette pal = picture1_->palette();
+        pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+        picture1_->setPalette(pal);
+    }
+    picture1_->SetPicture(Artwork::LoadPrinter());
+    picture1_->setGeometry(Twips(600, 240, 495, 495));
+
+    // No press on a control may reach the canvas underneath.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->setAttribute(Qt::WA_NoMousePropagation);
+    frame1_->setAttribute(Qt::WA_NoMousePropagation);
+    frame2_->setAttribute(Qt::WA_NoMousePropagation);
+
+    setTabOrder(aniPushButton1_, command2_);
+    setTabOrder(command2_, command1_);
+
+    connect(command1_, &QPushButton::clicked, this, &Disegna::Command1_Click);
+    connect(picture1_, &ImageControl::Click, this, &Disegna::Picture1_Click);
+    connect(command2_, &QPushButton::clicked, this, &Disegna::Command2_Click);
+    connect(aniPushButton1_, &AniPushButton::press, this, &Disegna::AniPushButton1_Press);
+}
+
+ImageControl *Disegna::Pencil(int controlNumber) const
+{
+    if (controlNumber < 1 || controlNumber > 15 || controlNumber == 14)
+        return nullptr;
+    return pencils_[static_cast<size_t>(controlNumber - 1)];
+}
+
+void Disegna::SetPicture(Picture picture)
+{
+    picture_ = std::move(picture);
+    image_.fill(BackColor);
+    if (picture_ && !picture_->isNull()) {
+        QPainter painter(&image_);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(QPoint(0, 0), *picture_);
+    }
+    lastFilled_ = QRect();
+    update();
+}
+
+qint64 Disegna::Point(float x, float y) const
+{
+    // A pixel covers [x, x + 1): at any display scale the press lands on
+    // the pixel drawn under the pointer.
+    if (!(x >= 0 && y >= 0 && x < static_cast<float>(ClientWidth) && y < static_cast<float>(ClientHeight)))
+        return -1;
+    return RgbToColour(image_.pixel(static_cast<int>(x), static_cast<int>(y)));
+}
+
+void Disegna::Form_Load()
+{
+    Command2_Click();
+}
+
+void Disegna::Form_MouseDown(int, int, float x, float y)
+{
+    fillStyle_ = 0; // a solid brush of the fill colour
+    const qint64 surface = Point(x, y);
+    lastFilled_ = QRect();
+    if (surface >= 0) {
+        lastFilled_ = Platform::ExtFloodFill(image_, static_cast<int>(x), static_cast<int>(y),
+                                             ColourToRgb(static_cast<quint32>(surface)), ColourToRgb(fillColor_));
+        if (!lastFilled_.isEmpty())
+            update(lastFilled_);
+    }
+    fillStyle_ = 1;
+}
+
+void Disegna::Image_Click(int controlNumber)
+{
+    const qint64 colour = PencilColour(controlNumber);
+    if (colour < 0)
+        return;
+    SoundsModule::PlayFlopSound();
+    fillColor_ = static_cast<quint32>(colour);
+    image17_->SetPicture(Pencil(controlNumber)->GetPicture());
+}
+
+void Disegna::Command1_Click()
+{
+    PrintForm();
+}
+
+void Disegna::Picture1_Click()
+{
+    PrintForm();
+}
+
+void Disegna::PrintForm()
+{
+    // The client area as the screen shows it, controls included.
+    Platform::PrintImage(grab().toImage());
+}
+
+void Disegna::Command2_Click()
+{
+    sndPlaySound("suoni\\FLOP.wav", SND_ASYNC);
+    SetPicture(GetPicture());
+}
+
+void Disegna::AniPushButton1_Press(qint16)
+{
+    if (Form1 *form = Form1::Instance()) {
+        Platform::CentreWindow(form);
+        Platform::ShowWindow(form);
+    }
+    Unload();
+}
+
+void Disegna::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    // One image pixel per client pixel; at larger display scales each
+    // becomes a sharp block.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRect r = event->rect();
+    painter.drawImage(r, image_, r);
+}
+
+void Disegna::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    const QPointF pos = event->position();
+    Form_MouseDown(static_cast<int>(event->button()), static_cast<int>(event->modifiers()),
+                   static_cast<float>(pos.x()), static_cast<float>(pos.y()));
+}
+
+void Disegna::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (instance == this)
+        Unload();
+}
+
+bool Disegna::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == frame2_ && event->type() == QEvent::Paint) {
+        // Shape1(1): the grey outline around the indicator, its 5-pixel pen
+        // centred on the indicator's edge so that it shows around the picture.
+        const QRect shape = Twips(5760, 240, 2175, 495);
+        QPainter painter(frame2_);
+        const int out = ShapeBorderWidth / 2, in = ShapeBorderWidth - out;
+        const QRect outer = shape.adjusted(-out, -out, out, out);
+        const QRect inner = shape.adjusted(in, in, -in, -in);
+        QRegion band = QRegion(outer).subtracted(QRegion(inner));
+        for (const QRect &r : band)
+            painter.fillRect(r, ShapeColor);
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}

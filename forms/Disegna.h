@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/Picture.h"
+
+#include <QImage>
+#include <QWidget>
+#include <array>
+
+class AniPushButton;
+class ImageControl;
+class QFrame;
+class QPushButton;
+
+// The colouring window. Its own surface is the canvas: a persistent image of
+// the client area, cleared to the background and the window's picture
+// whenever a picture is assigned, in which every press fills an area. The
+// palette, the bars and the bottom bar lie over it as child controls.
+class Disegna : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int ClientWidth = 730;
+    static constexpr int ClientHeight = 517;
+
+    // The loaded window; the first use loads it, and its Load restarts the
+    // drawing. Unload destroys it: the next Get loads afresh.
+    static Disegna *Get();
+    static bool IsLoaded();
+    static void Unload();
+
+    // Assigning a picture, even the one the window has, clears all fills.
+    void SetPicture(Picture picture);
+    Picture GetPicture() const { return picture_; }
+
+    // A Colour as &H00BBGGRR.
+    quint32 FillColor() const { return fillColor_; }
+    void SetFillColor(quint32 colour) { fillColor_ = colour; }
+    // 0 solid, 1 transparent.
+    int FillStyle() const { return fillStyle_; }
+    void SetFillStyle(int style) { fillStyle_ = style; }
+    // The colour of a pixel of the persistent image as &H00BBGGRR; -1 outside it.
+    qint64 Point(float x, float y) const;
+    const QImage &PersistentImage() const { return image_; }
+
+    // Controls, named as the handlers know them.
+    ImageControl *Pencil(int controlNumber) const; // 1 to 13 and 15
+    ImageControl *Image14() const { return image14_; }
+    ImageControl *Image17() const { return image17_; }
+    ImageControl *Picture1() const { return picture1_; }
+    QWidget *Picture2(int index) const { return picture2_[static_cast<size_t>(index)]; }
+    QFrame *Frame1() const { return frame1_; }
+    QFrame *Frame2() const { return frame2_; }
+    QPushButton *Command1() const { return command1_; }
+    QPushButton *Command2() const { return command2_; }
+    AniPushButton *AniPushButton1(int index) const { return index == 0 ? aniPushButton1_ : nullptr; }
+
+    // The pencils' colours by control number, &H00BBGGRR; -1 for no pencil.
+    static qint64 PencilColour(int controlNumber);
+
+    // Handlers, public so that tests can drive the window.
+    void Form_Load();
+    void Form_MouseDown(int button, int shift, float x, float y);
+    void Image_Click(int controlNumber);
+    void Command1_Click();
+    void Picture1_Click();
+    void Command2_Click();
+    void AniPushButton1_Press(qint16 index);
+
+    // The rectangle the last fill changed, in client pixels (empty if none).
+    QRect LastFilled() const { return lastFilled_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Disegna();
+    ~Disegna() override;
+
+    void BuildControls();
+    void PrintForm();
+
+    QImage image_;
+    Picture picture_;
+    quint32 fillColor_ = 0x000000;
+    int fillStyle_ = 1;
+    QRect lastFilled_;
+
+    std::array<QWidget *, 3> picture2_{};
+    QFrame *frame1_ = nullptr;
+    QFrame *frame2_ = nullptr;
+    std::array<ImageControl *, 15> pencils_{}; // by control number - 1; 14 unused
+    ImageControl *image14_ = nullptr;
+    ImageControl *image17_ = nullptr;
+    ImageControl *picture1_ = nullptr;
+    QPushButton *command1_ = nullptr;
+    QPushButton *command2_ = nullptr;
+    AniPushButton *aniPushButton1_ = nullptr;
+};

@@ -1,0 +1,12 @@
+#include "platform/FileSearch.h"
+
+#include <QFileInfo>
+
+namespace Platform {
+
+bool FileFound(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+} // namespace Platform
