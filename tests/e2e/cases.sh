@@ -290,6 +290,10 @@ case_exit_sound_heard() {
 # window, asks the exit question, keeps running on No and ends on Yes.
 fault_then_exit() {
   start_program
+  open_season 0
+  fill_and_check 10 1 fault >/dev/null
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the colouring window open"
   exit_question_flow close_box
 }
 
@@ -323,4 +327,256 @@ case_fault_no_soundfont() {
   use_if_available pulse
   PROGRAM_HIDE=(/usr/share/sounds)
   fault_then_exit
+}
+
+# ---- The colouring window ------------------------------------------------
+
+COLOUR_TITLE="E ora prova a colorare  con il mouse"
+COLOUR_CLIENT_W=730
+COLOUR_CLIENT_H=517
+# Season buttons of the main window: centre x, centre y below the menu bar.
+SEASON_X=364
+SEASON_Y=(100 188 276 364)
+# Places on the colouring window's client area.
+VISIBLE_CANVAS=(30 30 490 420) # x y w h, inside the black bars
+PENCIL_X=600
+declare -A PENCIL_Y=([3]=88 [10]=312 [11]=344)
+declare -A PENCIL_RGB=([3]=0,0,192 [10]=255,0,0 [11]=0,128,0)
+PRINT_XY=(48 490)
+RESTART_XY=(304 492)
+BACK_XY=(704 496)
+
+# open_season INDEX: presses the season button; sets MAIN_ID and COLOUR_ID.
+open_season() {
+  local index=$1 w h menu
+  MAIN_ID=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  read -r w h < <(inner_size "$MAIN_ID")
+  menu=$((h - MAIN_CLIENT_H))
+  click "$MAIN_ID" "$SEASON_X" $((menu + SEASON_Y[index]))
+  COLOUR_ID=$(wait_window "$PROGRAM_PID" "$COLOUR_TITLE" 10)
+  sleep 0.5 # the drawing is painted once the window shows
+}
+
+# fill_and_check PENCIL BUTTON SHOT: picks the pencil, fills a white area
+# with the mouse button and checks the screen pixel; prints "x y".
+fill_and_check() {
+  local pencil=$1 button=$2 shot=$3 x y
+  click "$COLOUR_ID" "$PENCIL_X" "${PENCIL_Y[$pencil]}"
+  sleep 0.2
+  screenshot "$CASE_DIR/shots/$shot-before.png" "$COLOUR_ID"
+  read -r x y < <(find_white_area "$CASE_DIR/shots/$shot-before.png" "${VISIBLE_CANVAS[@]}") \
+    || fail "no white area left on the drawing"
+  click "$COLOUR_ID" "$x" "$y" "$button"
+  sleep 0.3
+  screenshot "$CASE_DIR/shots/$shot.png" "$COLOUR_ID"
+  local got; got=$(pixel "$CASE_DIR/shots/$shot.png" "$x" "$y")
+  [[ $got == "${PENCIL_RGB[$pencil]}" ]] \
+    || fail "button $button with pencil $pencil at $x,$y gave $got, expected ${PENCIL_RGB[$pencil]}"
+  echo "$x $y"
+}
+
+# Every season opens the colouring window, centred, with its size and a
+# drawing on it; the back button closes it and shows the main window again.
+case_season_opens_colouring_window() {
+  needs x
+  start_program
+  local index sw sh fx fy fw fh w h
+  read -r sw sh < <(screen_size)
+  for index in 0 1 2 3; do
+    open_season "$index"
+    read -r w h < <(inner_size "$COLOUR_ID")
+    ((w == COLOUR_CLIENT_W && h == COLOUR_CLIENT_H)) || fail "season $index: colouring window ${w}x${h}"
+    read -r fx fy fw fh < <(frame_geometry "$COLOUR_ID")
+    local ex=$(((sw - fw) / 2)) ey=$(((sh - fh) / 2))
+    ((fx >= ex - 1 && fx <= ex + 1 && fy >= ey - 1 && fy <= ey + 1)) \
+      || fail "season $index: colouring window at $fx,$fy, centred would be $ex,$ey"
+    screenshot "$CASE_DIR/shots/season$index.png" "$COLOUR_ID"
+    local black; black=$(count_colour "$CASE_DIR/shots/season$index.png" 0,0,0)
+    local white; white=$(count_colour "$CASE_DIR/shots/season$index.png" 255,255,255)
+    ((white > 50000 && black > 20000)) || fail "season $index: no drawing shown ($white white, $black black pixels)"
+    click "$COLOUR_ID" "${BACK_XY[@]}"
+    wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "season $index: the back button left the window open"
+  done
+  # Four different drawings.
+  local a b
+  for a in 0 1 2; do
+    for b in $(seq $((a + 1)) 3); do
+      [[ $(compare -metric AE "$CASE_DIR/shots/season$a.png" "$CASE_DIR/shots/season$b.png" null: 2>&1 || true) != 0 ]] \
+        || fail "seasons $a and $b show the same drawing"
+    done
+  done
+}
+
+# A pencil and a fill with the left button, another pencil and a fill with
+# the right one, both seen on the screen; the restart clears both.
+case_pencil_fill_restart() {
+  needs x
+  start_program
+  open_season 2
+  local p1 p2
+  p1=$(fill_and_check 10 1 left)
+  p2=$(fill_and_check 3 3 right)
+  [[ $(pixel "$CASE_DIR/shots/right.png" $p1) == "${PENCIL_RGB[10]}" ]] || fail "the second fill undid the first"
+  click "$COLOUR_ID" "${RESTART_XY[@]}"
+  sleep 0.3
+  screenshot "$CASE_DIR/shots/restart.png" "$COLOUR_ID"
+  [[ $(pixel "$CASE_DIR/shots/restart.png" $p1) == 255,255,255 ]] || fail "the restart kept the first fill"
+  [[ $(pixel "$CASE_DIR/shots/restart.png" $p2) == 255,255,255 ]] || fail "the restart kept the second fill"
+  # The colour stays: the next fill is blue again.
+  local x y
+  read -r x y <<<"$p2"
+  click "$COLOUR_ID" "$x" "$y"
+  sleep 0.3
+  screenshot "$CASE_DIR/shots/after-restart.png" "$COLOUR_ID"
+  [[ $(pixel "$CASE_DIR/shots/after-restart.png" "$x" "$y") == "${PENCIL_RGB[3]}" ]] || fail "the restart changed the colour"
+}
+
+# The print button prints the window on the default printer: one page
+# whose picture has the window's proportions; the drawing stays.
+case_print_one_page() {
+  needs x cups
+  start_program
+  open_season 0
+  local p; p=$(fill_and_check 11 1 filled)
+  click "$COLOUR_ID" "${PRINT_XY[@]}"
+  local pdf; pdf=$(wait_pdfs 1 60) || fail "no PDF came out of the default printer"
+  [[ $(pdf_pages "$pdf") == 1 ]] || fail "the print has $(pdf_pages "$pdf") pages"
+  pdf_render "$pdf" "$CASE_DIR/page.png"
+  local w h
+  read -r w h < <(convert "$CASE_DIR/page.png" -trim -format '%w %h\n' info:)
+  note "printed picture ${w}x${h}"
+  # 730 x 517 within 3 %.
+  awk -v w="$w" -v h="$h" 'BEGIN { r = (w / h) / (730 / 517); exit !(r > 0.97 && r < 1.03) }' \
+    || fail "the printed picture is ${w}x${h}, not the window's proportions"
+  (($(count_colour "$CASE_DIR/page.png" 0,128,0) > 0)) || fail "the printed page does not show the fill"
+  screenshot "$CASE_DIR/shots/after-print.png" "$COLOUR_ID"
+  [[ $(pixel "$CASE_DIR/shots/after-print.png" $p) == "${PENCIL_RGB[11]}" ]] || fail "printing changed the canvas"
+}
+
+# The colouring window's close box closes it alone; the main window stays.
+case_colouring_close_box() {
+  needs x
+  start_program
+  open_season 1
+  local before; before=$(frame_geometry "$MAIN_ID")
+  close_box "$COLOUR_ID"
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the close box left the colouring window open"
+  sleep 0.5
+  alive "$PROGRAM_PID" || fail "the program ended"
+  window_gone "$PROGRAM_PID" Uscita || fail "closing the colouring window asked the exit question"
+  [[ $(frame_geometry "$MAIN_ID") == "$before" ]] || fail "the main window moved"
+  # The next season loads the window afresh.
+  open_season 3
+}
+
+case_fault_missing_music() {
+  needs x
+  use_if_available pulse
+  private_install
+  rm -f "$PROGRAM_PREFIX"/lib/brindolia/musica*.mid
+  fault_then_exit
+}
+
+case_fault_corrupt_music() {
+  needs x
+  use_if_available pulse
+  private_install
+  # One file of noise, one cut short after its header.
+  head -c 6000 /dev/urandom >"$PROGRAM_PREFIX/lib/brindolia/musica1.mid"
+  fault_then_exit
+  private_install
+  head -c 30 "$E2E_PREFIX/lib/brindolia/musica1.mid" >"$PROGRAM_PREFIX/lib/brindolia/musica1.mid"
+  fault_then_exit
+}
+
+# print_survives: with printing broken, the print button neither ends the
+# program nor shows anything nor changes the canvas.
+print_survives() {
+  start_program
+  open_season 0
+  local p; p=$(fill_and_check 11 1 filled)
+  click "$COLOUR_ID" "${PRINT_XY[@]}"
+  sleep 3
+  alive "$PROGRAM_PID" || fail "the program ended on printing"
+  local n; n=$(xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '.' 2>/dev/null | wc -l)
+  ((n == 2)) || fail "printing showed $((n - 2)) more windows"
+  screenshot "$CASE_DIR/shots/after-print.png" "$COLOUR_ID"
+  [[ $(pixel "$CASE_DIR/shots/after-print.png" $p) == "${PENCIL_RGB[11]}" ]] || fail "printing changed the canvas"
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  exit_question_flow close_box
+}
+
+case_fault_no_printer() {
+  needs x
+  PROGRAM_CUPS_SERVER=$CASE_DIR/no-print-server
+  print_survives
+}
+
+case_fault_printer_disabled() {
+  needs x cups
+  cupsdisable "$E2E_PRINTER"
+  CLEANUP_COMMANDS+=('cancel -a "$E2E_PRINTER" 2>/dev/null; cupsenable "$E2E_PRINTER"')
+  print_survives
+}
+
+# Hundreds of rapid clicks with random buttons anywhere on the colouring
+# window but its back button: the program keeps running and the drawing
+# stays on the screen.
+case_random_clicks() {
+  needs x
+  PROGRAM_CUPS_SERVER=$CASE_DIR/no-print-server
+  start_program
+  open_season 1
+  local i x y args=()
+  RANDOM=7
+  for i in $(seq 400); do
+    x=$((RANDOM % COLOUR_CLIENT_W)) y=$((RANDOM % COLOUR_CLIENT_H))
+    ((x >= BACK_XY[0] - 20 && y >= BACK_XY[1] - 20)) && continue
+    args+=(mousemove --window "$COLOUR_ID" "$x" "$y" click $((RANDOM % 3 + 1)))
+  done
+  xdotool "${args[@]}"
+  sleep 2
+  alive "$PROGRAM_PID" || fail "the program ended under the clicks"
+  window_gone "$PROGRAM_PID" "$COLOUR_TITLE" && fail "the colouring window closed"
+  screenshot "$CASE_DIR/shots/after-clicks.png" "$COLOUR_ID"
+  local black; black=$(count_colour "$CASE_DIR/shots/after-clicks.png" 0,0,0)
+  ((black > 20000)) || fail "the drawing is lost ($black black pixels)"
+  # And it still answers: the restart gives the clean drawing back.
+  click "$COLOUR_ID" "${RESTART_XY[@]}"
+  sleep 0.5
+  screenshot "$CASE_DIR/shots/restarted.png" "$COLOUR_ID"
+  (($(count_colour "$CASE_DIR/shots/restarted.png" 255,255,255) > 50000)) \
+    || fail "the restart after the clicks shows no clean drawing"
+}
+
+# Choosing a season is heard (its effects, then its music) on the sound
+# server; the music goes on during the exit question and stops with the
+# program.
+case_music_plays_and_stops() {
+  needs x pulse
+  start_program
+  wait_window "$PROGRAM_PID" "$MAIN_TITLE" >/dev/null
+  sleep 1
+  record_start "$CASE_DIR/season.wav"
+  open_season 0
+  sleep 4
+  record_stop
+  audible "$CASE_DIR/season.wav" 0 1 || fail "no sound on choosing a season"
+  audible "$CASE_DIR/season.wav" 2.5 2 || fail "no music a few seconds after choosing a season"
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the colouring window open"
+  close_box "$MAIN_ID"
+  local box; box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  sleep 1.5 # past the exit sound
+  record_start "$CASE_DIR/question.wav"
+  sleep 1.5
+  record_stop
+  audible "$CASE_DIR/question.wav" || fail "the music stopped while the question was open"
+  answer_question "$box" yes
+  wait_exit "$PROGRAM_PID" 10 || fail "the program still runs after Yes"
+  record_start "$CASE_DIR/after.wav"
+  sleep 1.5
+  record_stop
+  audible "$CASE_DIR/after.wav" 0.2 && fail "sound goes on after the program ended"
+  return 0
 }

@@ -168,8 +168,14 @@ snapshot() {
   done | sort
 }
 
+# Commands a case queues to undo what it changed in a shared service.
+CLEANUP_COMMANDS=()
+
 case_cleanup() {
-  local pid
+  local pid cmd
+  for cmd in "${CLEANUP_COMMANDS[@]}"; do
+    eval "$cmd" || true
+  done
   for pid in "${PROGRAM_PIDS[@]}"; do
     if alive "$pid"; then
       kill -KILL "$pid" 2>/dev/null
@@ -270,4 +276,36 @@ wait_window_gone() {
     ((SECONDS < deadline)) || return 1
     sleep 0.1
   done
+}
+
+# find_white_area PNG X0 Y0 W H: a point "x y" inside the rectangle whose
+# 9 x 9 neighbourhood is pure white: somewhere a fill can be seen.
+find_white_area() {
+  local png=$1 x0=$2 y0=$3 w=$4 h=$5
+  convert "$png" -crop "${w}x${h}+${x0}+${y0}" +repage -depth 8 txt:- | awk -v x0="$x0" -v y0="$y0" '
+    /^#/ { next }
+    {
+      split($1, p, /[,:]/)
+      if ($3 == "#FFFFFF") white[p[1] "," p[2]] = 1
+      if (p[1] > maxx) maxx = p[1]
+      if (p[2] > maxy) maxy = p[2]
+    }
+    END {
+      for (y = 8; y <= maxy - 8; y += 6)
+        for (x = 8; x <= maxx - 8; x += 6) {
+          ok = 1
+          for (dy = -4; dy <= 4 && ok; dy++)
+            for (dx = -4; dx <= 4 && ok; dx++)
+              if (!((x + dx) "," (y + dy) in white)) ok = 0
+          if (ok) { print x + x0, y + y0; exit }
+        }
+      exit 1
+    }'
+}
+
+# count_colour PNG R,G,B: how many pixels have exactly that colour.
+count_colour() {
+  convert "$1" -depth 8 txt:- | awk -v c="$2" '
+    BEGIN { split(c, v, ","); want = sprintf("#%02X%02X%02X", v[1], v[2], v[3]) }
+    $3 == want { n++ } END { print n + 0 }'
 }
