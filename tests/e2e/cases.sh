@@ -1,0 +1,582 @@
+# The end-to-end cases, one function each: case_NAME. A case declares the
+# services it needs with `needs`, drives the program with the helpers of
+# driver.sh and fails with `fail`. Register a new case in CMakeLists.txt.
+
+MAIN_TITLE=Brindolia
+MAIN_CLIENT_W=729
+MAIN_CLIENT_H=498
+
+# The main window sits in the middle of the screen, measured on its outer
+# frame, and its inner area is the layout's client area plus the menu bar.
+case_main_window_centred() {
+  needs x
+  start_program
+  local id; id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  sleep 0.5 # let the window manager settle the frame
+  local sw sh fx fy fw fh w h
+  read -r sw sh < <(screen_size)
+  read -r fx fy fw fh < <(frame_geometry "$id")
+  read -r w h < <(inner_size "$id")
+  note "screen ${sw}x${sh}, frame ${fw}x${fh} at $fx,$fy, inner ${w}x${h}"
+  ((w == MAIN_CLIENT_W)) || fail "inner width $w, expected $MAIN_CLIENT_W"
+  local menu=$((h - MAIN_CLIENT_H))
+  ((menu >= 15 && menu <= 40)) || fail "inner height $h leaves $menu px for the menu bar"
+  ((fw > w && fh > h)) || fail "the frame ${fw}x${fh} has no decorations around ${w}x${h}"
+  # Centring is done in twips and may round by one pixel either way.
+  local ex=$(((sw - fw) / 2)) ey=$(((sh - fh) / 2))
+  ((fx >= ex - 1 && fx <= ex + 1)) || fail "frame left $fx, centred would be $ex"
+  ((fy >= ey - 1 && fy <= ey + 1)) || fail "frame top $fy, centred would be $ey"
+}
+
+# A second copy shows its message box with the application title and ends
+# after OK; the first copy's window stays where it was and keeps running.
+case_second_copy_refused() {
+  needs x
+  start_program
+  local first=$PROGRAM_PID
+  local id; id=$(wait_window "$first" "$MAIN_TITLE")
+  sleep 0.5
+  local before; before=$(frame_geometry "$id")
+  screenshot "$CASE_DIR/shots/first-before.png" "$id"
+
+  start_program "$CASE_DIR/second.log"
+  local second=$PROGRAM_PID
+  local box; box=$(wait_window "$second" Pintallo)
+  xdotool search --all --pid "$second" --onlyvisible --name "^${MAIN_TITLE}\$" >/dev/null 2>&1 \
+    && fail "the second copy showed a main window"
+  screenshot "$CASE_DIR/shots/message.png" "$box"
+  # The box is modal and waits for its answer.
+  sleep 1
+  alive "$second" || fail "the second copy ended before its message was answered"
+
+  press_key "$box" Return
+  wait_exit "$second" 10 || fail "the second copy still runs after OK"
+
+  alive "$first" || fail "the first copy ended"
+  xwininfo -id "$id" >/dev/null 2>&1 || fail "the first copy's main window is gone"
+  [[ $(frame_geometry "$id") == "$before" ]] || fail "the first copy's window moved: $before -> $(frame_geometry "$id")"
+  screenshot "$CASE_DIR/shots/first-after.png" "$id"
+  local diff
+  diff=$(compare -metric AE "$CASE_DIR/shots/first-before.png" "$CASE_DIR/shots/first-after.png" null: 2>&1 || true)
+  [[ $diff == 0 ]] || fail "the first copy's window changed ($diff pixels)"
+  # Still the only copy: a third one is refused as well.
+  start_program "$CASE_DIR/third.log"
+  wait_window "$PROGRAM_PID" Pintallo >/dev/null
+}
+
+# A copy killed outright leaves its lock behind; the next start is not
+# refused because of it.
+case_stale_lock_after_kill() {
+  needs x
+  start_program
+  local first=$PROGRAM_PID
+  wait_window "$first" "$MAIN_TITLE" >/dev/null
+  [[ -e $CASE_DIR/runtime/brindolia.lock ]] || fail "no lock in the runtime folder while a copy runs"
+  kill -KILL "$first"
+  wait_exit "$first" 5 || fail "the killed copy does not end"
+  [[ -e $CASE_DIR/runtime/brindolia.lock ]] || note "the killed copy left no lock (nothing stale to test)"
+
+  start_program
+  local next=$PROGRAM_PID
+  local deadline=$((SECONDS + 20))
+  while ((SECONDS < deadline)); do
+    xdotool search --all --onlyvisible --pid "$next" --name '^Pintallo$' >/dev/null 2>&1 \
+      && fail "the stale lock refused the next start"
+    xdotool search --all --onlyvisible --pid "$next" --name "^${MAIN_TITLE}\$" >/dev/null 2>&1 && return 0
+    alive "$next" || fail "the next copy ended: $(tail -5 "$CASE_DIR/program.log")"
+    sleep 0.1
+  done
+  fail "the next copy showed no main window"
+}
+
+# A run writes nothing but its lock: the home, runtime, temporary and
+# working folders and the program's own folder are as they were.
+case_writes_only_lock() {
+  needs x
+  local folders=("$CASE_DIR/home" "$CASE_DIR/runtime" "$CASE_DIR/tmp" "$CASE_DIR/cwd" "$(program_dir)")
+  # Desktop-session files the launcher set-up itself made before any run.
+  snapshot "${folders[@]}" >"$CASE_DIR/before.txt"
+  start_program
+  local id; id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  # Open and close both menus, then a refused second copy, so that more
+  # than a bare start is covered.
+  press_key "$id" alt+f && sleep 0.3 && xdotool key Escape
+  click "$id" 49 10 && sleep 0.3 && xdotool key Escape
+  start_program "$CASE_DIR/second.log"
+  local box; box=$(wait_window "$PROGRAM_PID" Pintallo)
+  press_key "$box" Return
+  wait_exit "$PROGRAM_PID" 10 || fail "the second copy still runs after OK"
+  snapshot "${folders[@]}" | grep -v "^$CASE_DIR/runtime/brindolia.lock " \
+    | grep -vx "$CASE_DIR/runtime [0-9]* [0-9.]* 700" >"$CASE_DIR/after.txt"
+  grep -vx "$CASE_DIR/runtime [0-9]* [0-9.]* 700" "$CASE_DIR/before.txt" >"$CASE_DIR/before-cmp.txt"
+  if ! diff -u "$CASE_DIR/before-cmp.txt" "$CASE_DIR/after.txt" >"$CASE_DIR/written.diff"; then
+    cat "$CASE_DIR/written.diff"
+    fail "files written outside the lock"
+  fi
+}
+
+# The sound server of the fixture carries sound to the null sink and the
+# recording hears it: without this the sound cases would prove nothing.
+case_fixture_records_sound() {
+  needs pulse
+  sox -n -r 44100 -c 2 "$CASE_DIR/tone.wav" synth 1 sine 440 vol 0.5
+  record_start "$CASE_DIR/rec.wav"
+  env -i PULSE_SERVER="$PULSE_SERVER" PULSE_CLIENTCONFIG=/dev/null paplay "$CASE_DIR/tone.wav"
+  sleep 0.3
+  record_stop
+  audible "$CASE_DIR/rec.wav" || fail "the tone played to the null sink was not recorded"
+  # And silence stays silence.
+  record_start "$CASE_DIR/quiet.wav"
+  sleep 1
+  record_stop
+  audible "$CASE_DIR/quiet.wav" 0.1 && fail "the recording hears sound where none was played"
+  return 0
+}
+
+# The fixture's default printer turns a print job into a one-page PDF in
+# its folder: without this the print cases would prove nothing.
+case_fixture_prints_pdf() {
+  needs cups
+  [[ $(lpstat -d) == *"$E2E_PRINTER"* ]] || fail "$E2E_PRINTER is not the default printer: $(lpstat -d)"
+  printf '%%!PS\n0 0 1 setrgbcolor 100 100 200 200 rectfill showpage\n' >"$CASE_DIR/page.ps"
+  lp "$CASE_DIR/page.ps" >/dev/null
+  local pdf; pdf=$(wait_pdfs 1) || fail "no PDF came out of $E2E_PRINTER"
+  [[ $(pdf_pages "$pdf") == 1 ]] || fail "the PDF has $(pdf_pages "$pdf") pages"
+  pdf_render "$pdf" "$CASE_DIR/page.png"
+  # The blue square at 100..300 pt from the bottom-left of the page.
+  local h; h=$(identify -format '%h' "$CASE_DIR/page.png")
+  [[ $(pixel "$CASE_DIR/page.png" 200 $((h - 200))) == 0,0,255 ]] \
+    || fail "the rendered page does not show the printed square: $(pixel "$CASE_DIR/page.png" 200 $((h - 200)))"
+}
+
+# The "?" menu, reached from the keyboard, shows both information
+# messages; each waits for OK and leaves the main window as it was.
+case_information_messages() {
+  needs x
+  start_program
+  local id; id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  sleep 0.3
+  local before; before=$(frame_geometry "$id")
+  local keys
+  for keys in "Right Return" "Right Down Return"; do
+    # Alt+F opens "&File"; the arrow moves on to "?".
+    press_key "$id" alt+f
+    sleep 0.2
+    # shellcheck disable=SC2086
+    xdotool key --delay 150 $keys
+    local box; box=$(wait_window "$PROGRAM_PID" Informazioni 10)
+    screenshot "$CASE_DIR/shots/info-${keys// /-}.png" "$box"
+    press_key "$box" Return
+    local deadline=$((SECONDS + 5))
+    while xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^Informazioni$' >/dev/null 2>&1; do
+      ((SECONDS < deadline)) || fail "the message after \"$keys\" does not close on OK"
+      sleep 0.1
+    done
+  done
+  alive "$PROGRAM_PID" || fail "the program ended"
+  [[ $(frame_geometry "$id") == "$before" ]] || fail "the main window moved"
+  # The two messages differ: the author's and the idea's.
+  local diff
+  diff=$(compare -metric AE "$CASE_DIR/shots/info-Right-Return.png" "$CASE_DIR/shots/info-Right-Down-Return.png" null: 2>&1 || true)
+  [[ $diff != 0 ]] || fail "both menu items showed the same message"
+}
+
+# ---- Leaving the program -------------------------------------------------
+
+# exit_question_flow HOW: asks the exit question through HOW (close_box or
+# menu), answers No (the default) and then Yes; the program must survive
+# the first and end on the second, with no second question.
+exit_question_flow() {
+  local how=$1 id box before
+  id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  sleep 0.3
+  before=$(frame_geometry "$id")
+  ask() {
+    if [[ $how == close_box ]]; then
+      close_box "$id"
+    else
+      press_key "$id" alt+f && sleep 0.2 && xdotool key e
+    fi
+    wait_window "$PROGRAM_PID" Uscita 10
+  }
+  box=$(ask)
+  screenshot "$CASE_DIR/shots/question-$how.png" "$box"
+  answer_question "$box" no
+  wait_window_gone "$PROGRAM_PID" Uscita || fail "the question stays open after No"
+  sleep 0.5
+  alive "$PROGRAM_PID" || fail "the program ended on No"
+  xwininfo -id "$id" >/dev/null 2>&1 || fail "the main window is gone after No"
+  [[ $(frame_geometry "$id") == "$before" ]] || fail "the main window moved after No"
+
+  box=$(ask)
+  answer_question "$box" yes
+  local pid=$PROGRAM_PID deadline=$((SECONDS + 10))
+  local w
+  while alive "$pid"; do
+    # Yes ends the program outright: a second question would be a fault.
+    for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '^Uscita$' 2>/dev/null); do
+      [[ $w == "$box" ]] || fail "a second exit question appeared after Yes"
+    done
+    ((SECONDS < deadline)) || fail "the program still runs 10 s after Yes"
+    sleep 0.1
+  done
+}
+
+case_exit_close_box_no_then_yes() {
+  needs x
+  start_program
+  exit_question_flow close_box
+}
+
+case_exit_menu_no_then_yes() {
+  needs x
+  start_program
+  local id box
+  id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  sleep 0.3
+  close_box "$id"
+  box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  screenshot "$CASE_DIR/shots/question-close.png" "$box"
+  answer_question "$box" no
+  wait_window_gone "$PROGRAM_PID" Uscita || fail "the question stays open after No"
+  exit_question_flow menu
+  # The menu and the close box ask differently worded questions.
+  local diff
+  diff=$(compare -metric AE "$CASE_DIR/shots/question-close.png" "$CASE_DIR/shots/question-menu.png" null: 2>&1 || true)
+  [[ $diff != 0 ]] || fail "the menu asked the close box's question"
+}
+
+# The keyboard's close command (Alt+F4 in the window manager) asks the
+# close question as the close box does.
+case_exit_keyboard_close_no() {
+  needs x
+  start_program
+  local id box
+  id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  sleep 0.3
+  press_key "$id" alt+F4
+  box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  answer_question "$box" no
+  wait_window_gone "$PROGRAM_PID" Uscita || fail "the question stays open after No"
+  sleep 0.5
+  alive "$PROGRAM_PID" || fail "the program ended on No"
+  xwininfo -id "$id" >/dev/null 2>&1 || fail "the main window is gone after No"
+}
+
+# The exit question is accompanied by the exit sound, heard on the sound
+# server's null sink.
+case_exit_sound_heard() {
+  needs x pulse
+  start_program
+  local id; id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  sleep 1 # the sound output opens after the window shows
+  record_start "$CASE_DIR/before.wav"
+  sleep 1
+  record_stop
+  audible "$CASE_DIR/before.wav" 0.1 && fail "sound plays before the question"
+  record_start "$CASE_DIR/exit.wav"
+  close_box "$id"
+  local box; box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  sleep 2
+  record_stop
+  audible "$CASE_DIR/exit.wav" || fail "no exit sound reached the sound server"
+  answer_question "$box" yes
+  wait_exit "$PROGRAM_PID" 10 || fail "the program still runs after Yes"
+}
+
+# ---- Faults survived ------------------------------------------------------
+
+# fault_then_exit: the program, started with a fault in place, shows its
+# window, asks the exit question, keeps running on No and ends on Yes.
+fault_then_exit() {
+  start_program
+  open_season 0
+  fill_and_check 10 1 fault >/dev/null
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the colouring window open"
+  exit_question_flow close_box
+}
+
+case_fault_no_sound_server() {
+  needs x
+  PROGRAM_PULSE_SERVER=unix:$CASE_DIR/no-sound-server
+  fault_then_exit
+}
+
+case_fault_missing_suoni() {
+  needs x
+  use_if_available pulse
+  private_install
+  rm -rf "$PROGRAM_PREFIX/lib/brindolia/suoni"
+  fault_then_exit
+}
+
+case_fault_empty_suoni() {
+  needs x
+  use_if_available pulse
+  private_install
+  local f
+  for f in "$PROGRAM_PREFIX"/lib/brindolia/suoni/*.wav; do
+    : >"$f"
+  done
+  fault_then_exit
+}
+
+case_fault_no_soundfont() {
+  needs x
+  use_if_available pulse
+  PROGRAM_HIDE=(/usr/share/sounds)
+  fault_then_exit
+}
+
+# ---- The colouring window ------------------------------------------------
+
+COLOUR_TITLE="E ora prova a colorare  con il mouse"
+COLOUR_CLIENT_W=730
+COLOUR_CLIENT_H=517
+# Season buttons of the main window: centre x, centre y below the menu bar.
+SEASON_X=364
+SEASON_Y=(100 188 276 364)
+# Places on the colouring window's client area.
+VISIBLE_CANVAS=(30 30 490 420) # x y w h, inside the black bars
+PENCIL_X=600
+declare -A PENCIL_Y=([3]=88 [10]=312 [11]=344)
+declare -A PENCIL_RGB=([3]=0,0,192 [10]=255,0,0 [11]=0,128,0)
+PRINT_XY=(48 490)
+RESTART_XY=(304 492)
+BACK_XY=(704 496)
+
+# open_season INDEX: presses the season button; sets MAIN_ID and COLOUR_ID.
+open_season() {
+  local index=$1 w h menu
+  MAIN_ID=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  read -r w h < <(inner_size "$MAIN_ID")
+  menu=$((h - MAIN_CLIENT_H))
+  click "$MAIN_ID" "$SEASON_X" $((menu + SEASON_Y[index]))
+  COLOUR_ID=$(wait_window "$PROGRAM_PID" "$COLOUR_TITLE" 10)
+  sleep 0.5 # the drawing is painted once the window shows
+}
+
+# fill_and_check PENCIL BUTTON SHOT: picks the pencil, fills a white area
+# with the mouse button and checks the screen pixel; prints "x y".
+fill_and_check() {
+  local pencil=$1 button=$2 shot=$3 x y
+  click "$COLOUR_ID" "$PENCIL_X" "${PENCIL_Y[$pencil]}"
+  sleep 0.2
+  screenshot "$CASE_DIR/shots/$shot-before.png" "$COLOUR_ID"
+  read -r x y < <(find_white_area "$CASE_DIR/shots/$shot-before.png" "${VISIBLE_CANVAS[@]}") \
+    || fail "no white area left on the drawing"
+  click "$COLOUR_ID" "$x" "$y" "$button"
+  sleep 0.3
+  screenshot "$CASE_DIR/shots/$shot.png" "$COLOUR_ID"
+  local got; got=$(pixel "$CASE_DIR/shots/$shot.png" "$x" "$y")
+  [[ $got == "${PENCIL_RGB[$pencil]}" ]] \
+    || fail "button $button with pencil $pencil at $x,$y gave $got, expected ${PENCIL_RGB[$pencil]}"
+  echo "$x $y"
+}
+
+# Every season opens the colouring window, centred, with its size and a
+# drawing on it; the back button closes it and shows the main window again.
+case_season_opens_colouring_window() {
+  needs x
+  start_program
+  local index sw sh fx fy fw fh w h
+  read -r sw sh < <(screen_size)
+  for index in 0 1 2 3; do
+    open_season "$index"
+    read -r w h < <(inner_size "$COLOUR_ID")
+    ((w == COLOUR_CLIENT_W && h == COLOUR_CLIENT_H)) || fail "season $index: colouring window ${w}x${h}"
+    read -r fx fy fw fh < <(frame_geometry "$COLOUR_ID")
+    local ex=$(((sw - fw) / 2)) ey=$(((sh - fh) / 2))
+    ((fx >= ex - 1 && fx <= ex + 1 && fy >= ey - 1 && fy <= ey + 1)) \
+      || fail "season $index: colouring window at $fx,$fy, centred would be $ex,$ey"
+    screenshot "$CASE_DIR/shots/season$index.png" "$COLOUR_ID"
+    local black; black=$(count_colour "$CASE_DIR/shots/season$index.png" 0,0,0)
+    local white; white=$(count_colour "$CASE_DIR/shots/season$index.png" 255,255,255)
+    ((white > 50000 && black > 20000)) || fail "season $index: no drawing shown ($white white, $black black pixels)"
+    click "$COLOUR_ID" "${BACK_XY[@]}"
+    wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "season $index: the back button left the window open"
+  done
+  # Four different drawings.
+  local a b
+  for a in 0 1 2; do
+    for b in $(seq $((a + 1)) 3); do
+      [[ $(compare -metric AE "$CASE_DIR/shots/season$a.png" "$CASE_DIR/shots/season$b.png" null: 2>&1 || true) != 0 ]] \
+        || fail "seasons $a and $b show the same drawing"
+    done
+  done
+}
+
+# A pencil and a fill with the left button, another pencil and a fill with
+# the right one, both seen on the screen; the restart clears both.
+case_pencil_fill_restart() {
+  needs x
+  start_program
+  open_season 2
+  local p1 p2
+  p1=$(fill_and_check 10 1 left)
+  p2=$(fill_and_check 3 3 right)
+  [[ $(pixel "$CASE_DIR/shots/right.png" $p1) == "${PENCIL_RGB[10]}" ]] || fail "the second fill undid the first"
+  click "$COLOUR_ID" "${RESTART_XY[@]}"
+  sleep 0.3
+  screenshot "$CASE_DIR/shots/restart.png" "$COLOUR_ID"
+  [[ $(pixel "$CASE_DIR/shots/restart.png" $p1) == 255,255,255 ]] || fail "the restart kept the first fill"
+  [[ $(pixel "$CASE_DIR/shots/restart.png" $p2) == 255,255,255 ]] || fail "the restart kept the second fill"
+  # The colour stays: the next fill is blue again.
+  local x y
+  read -r x y <<<"$p2"
+  click "$COLOUR_ID" "$x" "$y"
+  sleep 0.3
+  screenshot "$CASE_DIR/shots/after-restart.png" "$COLOUR_ID"
+  [[ $(pixel "$CASE_DIR/shots/after-restart.png" "$x" "$y") == "${PENCIL_RGB[3]}" ]] || fail "the restart changed the colour"
+}
+
+# The print button prints the window on the default printer: one page
+# whose picture has the window's proportions; the drawing stays.
+case_print_one_page() {
+  needs x cups
+  start_program
+  open_season 0
+  local p; p=$(fill_and_check 11 1 filled)
+  click "$COLOUR_ID" "${PRINT_XY[@]}"
+  local pdf; pdf=$(wait_pdfs 1 60) || fail "no PDF came out of the default printer"
+  [[ $(pdf_pages "$pdf") == 1 ]] || fail "the print has $(pdf_pages "$pdf") pages"
+  pdf_render "$pdf" "$CASE_DIR/page.png"
+  local w h
+  read -r w h < <(convert "$CASE_DIR/page.png" -trim -format '%w %h\n' info:)
+  note "printed picture ${w}x${h}"
+  # 730 x 517 within 3 %.
+  awk -v w="$w" -v h="$h" 'BEGIN { r = (w / h) / (730 / 517); exit !(r > 0.97 && r < 1.03) }' \
+    || fail "the printed picture is ${w}x${h}, not the window's proportions"
+  (($(count_colour "$CASE_DIR/page.png" 0,128,0) > 0)) || fail "the printed page does not show the fill"
+  screenshot "$CASE_DIR/shots/after-print.png" "$COLOUR_ID"
+  [[ $(pixel "$CASE_DIR/shots/after-print.png" $p) == "${PENCIL_RGB[11]}" ]] || fail "printing changed the canvas"
+}
+
+# The colouring window's close box closes it alone; the main window stays.
+case_colouring_close_box() {
+  needs x
+  start_program
+  open_season 1
+  local before; before=$(frame_geometry "$MAIN_ID")
+  close_box "$COLOUR_ID"
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the close box left the colouring window open"
+  sleep 0.5
+  alive "$PROGRAM_PID" || fail "the program ended"
+  window_gone "$PROGRAM_PID" Uscita || fail "closing the colouring window asked the exit question"
+  [[ $(frame_geometry "$MAIN_ID") == "$before" ]] || fail "the main window moved"
+  # The next season loads the window afresh.
+  open_season 3
+}
+
+case_fault_missing_music() {
+  needs x
+  use_if_available pulse
+  private_install
+  rm -f "$PROGRAM_PREFIX"/lib/brindolia/musica*.mid
+  fault_then_exit
+}
+
+case_fault_corrupt_music() {
+  needs x
+  use_if_available pulse
+  private_install
+  # One file of noise, one cut short after its header.
+  head -c 6000 /dev/urandom >"$PROGRAM_PREFIX/lib/brindolia/musica1.mid"
+  fault_then_exit
+  private_install
+  head -c 30 "$E2E_PREFIX/lib/brindolia/musica1.mid" >"$PROGRAM_PREFIX/lib/brindolia/musica1.mid"
+  fault_then_exit
+}
+
+# print_survives: with printing broken, the print button neither ends the
+# program nor shows anything nor changes the canvas.
+print_survives() {
+  start_program
+  open_season 0
+  local p; p=$(fill_and_check 11 1 filled)
+  click "$COLOUR_ID" "${PRINT_XY[@]}"
+  sleep 3
+  alive "$PROGRAM_PID" || fail "the program ended on printing"
+  local n; n=$(xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '.' 2>/dev/null | wc -l)
+  ((n == 2)) || fail "printing showed $((n - 2)) more windows"
+  screenshot "$CASE_DIR/shots/after-print.png" "$COLOUR_ID"
+  [[ $(pixel "$CASE_DIR/shots/after-print.png" $p) == "${PENCIL_RGB[11]}" ]] || fail "printing changed the canvas"
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  exit_question_flow close_box
+}
+
+case_fault_no_printer() {
+  needs x
+  PROGRAM_CUPS_SERVER=$CASE_DIR/no-print-server
+  print_survives
+}
+
+case_fault_printer_disabled() {
+  needs x cups
+  cupsdisable "$E2E_PRINTER"
+  CLEANUP_COMMANDS+=('cancel -a "$E2E_PRINTER" 2>/dev/null; cupsenable "$E2E_PRINTER"')
+  print_survives
+}
+
+# Hundreds of rapid clicks with random buttons anywhere on the colouring
+# window but its back button: the program keeps running and the drawing
+# stays on the screen.
+case_random_clicks() {
+  needs x
+  PROGRAM_CUPS_SERVER=$CASE_DIR/no-print-server
+  start_program
+  open_season 1
+  local i x y args=()
+  RANDOM=7
+  for i in $(seq 400); do
+    x=$((RANDOM % COLOUR_CLIENT_W)) y=$((RANDOM % COLOUR_CLIENT_H))
+    ((x >= BACK_XY[0] - 20 && y >= BACK_XY[1] - 20)) && continue
+    args+=(mousemove --window "$COLOUR_ID" "$x" "$y" click $((RANDOM % 3 + 1)))
+  done
+  xdotool "${args[@]}"
+  sleep 2
+  alive "$PROGRAM_PID" || fail "the program ended under the clicks"
+  window_gone "$PROGRAM_PID" "$COLOUR_TITLE" && fail "the colouring window closed"
+  screenshot "$CASE_DIR/shots/after-clicks.png" "$COLOUR_ID"
+  local black; black=$(count_colour "$CASE_DIR/shots/after-clicks.png" 0,0,0)
+  ((black > 20000)) || fail "the drawing is lost ($black black pixels)"
+  # And it still answers: the restart gives the clean drawing back.
+  click "$COLOUR_ID" "${RESTART_XY[@]}"
+  sleep 0.5
+  screenshot "$CASE_DIR/shots/restarted.png" "$COLOUR_ID"
+  (($(count_colour "$CASE_DIR/shots/restarted.png" 255,255,255) > 50000)) \
+    || fail "the restart after the clicks shows no clean drawing"
+}
+
+# Choosing a season is heard (its effects, then its music) on the sound
+# server; the music goes on during the exit question and stops with the
+# program.
+case_music_plays_and_stops() {
+  needs x pulse
+  start_program
+  wait_window "$PROGRAM_PID" "$MAIN_TITLE" >/dev/null
+  sleep 1
+  record_start "$CASE_DIR/season.wav"
+  open_season 0
+  sleep 4
+  record_stop
+  audible "$CASE_DIR/season.wav" 0 1 || fail "no sound on choosing a season"
+  audible "$CASE_DIR/season.wav" 2.5 2 || fail "no music a few seconds after choosing a season"
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the colouring window open"
+  close_box "$MAIN_ID"
+  local box; box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  sleep 1.5 # past the exit sound
+  record_start "$CASE_DIR/question.wav"
+  sleep 1.5
+  record_stop
+  audible "$CASE_DIR/question.wav" || fail "the music stopped while the question was open"
+  answer_question "$box" yes
+  wait_exit "$PROGRAM_PID" 10 || fail "the program still runs after Yes"
+  record_start "$CASE_DIR/after.wav"
+  sleep 1.5
+  record_stop
+  audible "$CASE_DIR/after.wav" 0.2 && fail "sound goes on after the program ended"
+  return 0
+}

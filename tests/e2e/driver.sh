@@ -1,0 +1,311 @@
+# Starting, finding and driving the program on the test X server.
+# Every case runs the installed program through its launcher, as the
+# desktop entry does, with a home and runtime folder of its own.
+
+E2E_SKIP=77
+PROGRAM_PIDS=()
+
+skip() { echo "SKIPPED: $*"; exit "$E2E_SKIP"; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+note() { echo "  $*"; }
+
+# needs x|pulse|cups...: load the service's settings, or skip with the
+# reason its start script left.
+needs() {
+  local s
+  for s in "$@"; do
+    if [[ -f $E2E_STATE/$s.env ]]; then
+      source "$E2E_STATE/$s.env"
+    elif [[ -f $E2E_STATE/$s.skip ]]; then
+      skip "$s: $(cat "$E2E_STATE/$s.skip")"
+    else
+      skip "$s: the service was not started"
+    fi
+  done
+}
+
+program_dir() { echo "$E2E_PREFIX/lib/brindolia"; }
+
+# The environment of a copy of the program: only what a desktop session
+# gives, pointed at the case's own folders.
+program_env() {
+  local pulse_conf=$CASE_DIR/pulse-client.conf
+  # A program that finds no sound server must not spawn one of its own.
+  [[ -f $pulse_conf ]] || echo "autospawn = no" >"$pulse_conf"
+  local e=(env -i
+    PATH=/usr/bin:/bin
+    HOME="$CASE_DIR/home"
+    XDG_RUNTIME_DIR="$CASE_DIR/runtime"
+    TMPDIR="$CASE_DIR/tmp"
+    DISPLAY="$DISPLAY"
+    LANG=C.UTF-8
+    QT_QPA_PLATFORM=xcb
+    PULSE_CLIENTCONFIG="$pulse_conf"
+    PULSE_SERVER="${PROGRAM_PULSE_SERVER-${PULSE_SERVER:-unix:$CASE_DIR/no-sound-server}}"
+    CUPS_SERVER="${PROGRAM_CUPS_SERVER-${CUPS_SERVER:-$CASE_DIR/no-print-server}}")
+  [[ -n ${ASAN_OPTIONS:-} ]] && e+=(ASAN_OPTIONS="$ASAN_OPTIONS")
+  [[ -n ${UBSAN_OPTIONS:-} ]] && e+=(UBSAN_OPTIONS="$UBSAN_OPTIONS")
+  printf '%s\n' "${e[@]}"
+}
+
+# use_if_available SERVICE...: load a service's settings when it runs,
+# without skipping when it does not.
+use_if_available() {
+  local s
+  for s in "$@"; do
+    [[ -f $E2E_STATE/$s.env ]] && source "$E2E_STATE/$s.env"
+  done
+  return 0
+}
+
+# private_install: the case gets its own copy of the installed program,
+# free to be broken (files removed or spoiled); later starts use it.
+private_install() {
+  rm -rf "$CASE_DIR/install"
+  cp -a "$E2E_PREFIX" "$CASE_DIR/install"
+  PROGRAM_PREFIX=$CASE_DIR/install
+}
+
+# Folders listed in PROGRAM_HIDE are empty for the program: it runs in a
+# mount namespace of its own with an empty tmpfs over each.
+PROGRAM_HIDE=()
+
+# start_program [LOG]: starts a copy from the case's working folder;
+# sets PROGRAM_PID.
+start_program() {
+  local log=${1:-$CASE_DIR/program.log}
+  local prefix=${PROGRAM_PREFIX:-$E2E_PREFIX}
+  local -a envv wrap=()
+  mapfile -t envv < <(program_env)
+  if ((${#PROGRAM_HIDE[@]})); then
+    unshare -m true 2>/dev/null || skip "cannot hide ${PROGRAM_HIDE[*]}: no private mount namespace"
+    # unshare and the shell exec in turn, so the pid stays the program's.
+    wrap=(unshare -m --propagation private sh -c 'for d in $HIDE; do mount -t tmpfs none "$d" || exit 97; done; exec "$@"' _)
+    envv+=(HIDE="${PROGRAM_HIDE[*]}")
+  fi
+  (cd "$CASE_DIR/cwd" && exec "${envv[@]}" "${wrap[@]}" "$prefix/bin/brindolia" >>"$log" 2>&1) &
+  PROGRAM_PID=$!
+  PROGRAM_PIDS+=("$PROGRAM_PID")
+}
+
+alive() { kill -0 "$1" 2>/dev/null && [[ $(ps -o stat= -p "$1") != Z* ]]; }
+
+# wait_window PID TITLE [SECONDS]: id of the visible window with exactly
+# that title that belongs to PID.
+wait_window() {
+  local pid=$1 title=$2 secs=${3:-20} id
+  local deadline=$((SECONDS + secs))
+  while ((SECONDS < deadline)); do
+    for id in $(xdotool search --all --onlyvisible --pid "$pid" --name "^${title}\$" 2>/dev/null); do
+      echo "$id"
+      return 0
+    done
+    alive "$pid" || fail "the program (pid $pid) ended while waiting for \"$title\": $(tail -5 "$CASE_DIR/program.log" 2>/dev/null)"
+    sleep 0.1
+  done
+  fail "no window \"$title\" of pid $pid within $secs s"
+}
+
+# wait_exit PID [SECONDS]: true when the process ended in time.
+wait_exit() {
+  local pid=$1 secs=${2:-10}
+  local deadline=$((SECONDS + secs))
+  while ((SECONDS < deadline)); do
+    alive "$pid" || { wait "$pid" 2>/dev/null || true; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Outer frame of a window as "x y w h" in screen pixels, decorations included.
+frame_geometry() {
+  local id=$1 x y w h l r t b
+  eval "$(xwininfo -id "$id" | awk '
+    /Absolute upper-left X/ {print "x=" $NF}
+    /Absolute upper-left Y/ {print "y=" $NF}
+    /^ *Width:/ {print "w=" $NF}
+    /^ *Height:/ {print "h=" $NF}')"
+  read -r l r t b < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',')
+  echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
+}
+
+# Inner size of a window as "w h".
+inner_size() {
+  xwininfo -id "$1" | awk '/^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print w, h}'
+}
+
+screen_size() {
+  xwininfo -root | awk '/^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print w, h}'
+}
+
+# screenshot OUT.png [WINDOW]: the window's inner area, or the whole screen.
+screenshot() {
+  local out=$1 id=${2:-root}
+  if [[ $id == root ]]; then
+    xwd -root -silent | convert xwd:- "$out"
+  else
+    xwd -id "$id" -silent | convert xwd:- "$out"
+  fi
+}
+
+# pixel PNG X Y: the colour at a pixel as "r,g,b" in 0..255.
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# click WINDOW X Y [BUTTON]: a real pointer click at a point of the
+# window's inner area.
+click() {
+  local id=$1 x=$2 y=$3 button=${4:-1}
+  xdotool mousemove --window "$id" "$x" "$y" sleep 0.05 click "$button"
+}
+
+# A snapshot of every file under the given folders: path, size, mtime.
+snapshot() {
+  local d
+  for d in "$@"; do
+    find "$d" -printf '%p %s %T@ %m\n' 2>/dev/null
+  done | sort
+}
+
+# Commands a case queues to undo what it changed in a shared service.
+CLEANUP_COMMANDS=()
+
+case_cleanup() {
+  local pid cmd
+  for cmd in "${CLEANUP_COMMANDS[@]}"; do
+    eval "$cmd" || true
+  done
+  for pid in "${PROGRAM_PIDS[@]}"; do
+    if alive "$pid"; then
+      kill -KILL "$pid" 2>/dev/null
+      # The launcher execs the program, so the pid is the program's own.
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  # A sanitizer report from any copy fails the case, whatever it checked.
+  if grep -l -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$CASE_DIR"/*.log 2>/dev/null; then
+    echo "FAIL: sanitizer report in the program's output" >&2
+    grep -h -A20 -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$CASE_DIR"/*.log >&2
+    exit 1
+  fi
+  return 0
+}
+
+# press_key WINDOW KEY...: activates the window and types the keys on the
+# real keyboard, as a person would.
+press_key() {
+  local id=$1; shift
+  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id"
+  sleep 0.1
+  xdotool key --delay 50 "$@"
+}
+
+# Recording what reaches the null sink (needs pulse).
+# record_start OUT.wav; ...; record_stop
+record_start() {
+  parec --device="$E2E_SINK.monitor" --latency-msec=20 --rate=44100 --channels=2 --file-format=wav "$1" &
+  RECORD_PID=$!
+  sleep 0.3 # the stream must be connected before the sound it should catch
+}
+record_stop() {
+  [[ -n ${RECORD_PID:-} ]] || return 0
+  kill -INT "$RECORD_PID" 2>/dev/null || true
+  wait "$RECORD_PID" 2>/dev/null || true
+  RECORD_PID=
+}
+# sound_rms WAV [FROM [LENGTH]]: RMS amplitude (0..1) of a stretch in seconds.
+sound_rms() {
+  local wav=$1 from=${2:-0} len=${3:-}
+  sox "$wav" -n trim "$from" ${len:+"$len"} stat 2>&1 | awk '/^RMS +amplitude/ {print $3}'
+}
+# audible WAV [FROM [LENGTH]]: true when the stretch is more than silence.
+audible() {
+  local rms; rms=$(sound_rms "$@")
+  awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.001) }'
+}
+
+# Printed output of the cups-pdf queue (needs cups).
+# wait_pdfs COUNT [SECONDS]: the PDFs in the queue's folder, once COUNT are there.
+wait_pdfs() {
+  local count=$1 secs=${2:-30} deadline
+  deadline=$((SECONDS + secs))
+  while ((SECONDS < deadline)); do
+    mapfile -t PDFS < <(find "$E2E_PDF_DIR" -name '*.pdf' -newer "$CASE_DIR" | sort)
+    # cups-pdf writes the file as it goes: it is complete once the queue
+    # holds no job and the file reads as a PDF.
+    if ((${#PDFS[@]} >= count)) && [[ -z $(lpstat -o 2>/dev/null) ]] \
+       && pdfinfo "${PDFS[-1]}" >/dev/null 2>&1; then
+      printf '%s\n' "${PDFS[@]}"
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+pdf_pages() { pdfinfo "$1" | awk '/^Pages:/ {print $2}'; }
+# pdf_render PDF OUT.png: the first page at 72 dots per inch.
+pdf_render() { pdftoppm -r 72 -png -singlefile "$1" "${2%.png}"; }
+
+# close_box WINDOW: a real click on the close button of the window
+# manager's frame (openbox draws it at the right end of the title bar).
+close_box() {
+  local fx fy fw fh
+  read -r fx fy fw fh < <(frame_geometry "$1")
+  xdotool mousemove $((fx + fw - 11)) $((fy + 9)) sleep 0.2 click 1
+}
+
+# answer_question BOX yes|no: answers the exit question from the keyboard;
+# No is the default button, Yes lies one Tab away from it.
+answer_question() {
+  local box=$1 answer=$2
+  if [[ $answer == yes ]]; then
+    press_key "$box" Tab space
+  else
+    press_key "$box" Return
+  fi
+}
+
+# gone PID TITLE: true when no window with that title of PID is visible.
+window_gone() {
+  ! xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" >/dev/null 2>&1
+}
+wait_window_gone() {
+  local deadline=$((SECONDS + ${3:-5}))
+  until window_gone "$1" "$2"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# find_white_area PNG X0 Y0 W H: a point "x y" inside the rectangle whose
+# 9 x 9 neighbourhood is pure white: somewhere a fill can be seen.
+find_white_area() {
+  local png=$1 x0=$2 y0=$3 w=$4 h=$5
+  convert "$png" -crop "${w}x${h}+${x0}+${y0}" +repage -depth 8 txt:- | awk -v x0="$x0" -v y0="$y0" '
+    /^#/ { next }
+    {
+      split($1, p, /[,:]/)
+      if ($3 == "#FFFFFF") white[p[1] "," p[2]] = 1
+      if (p[1] > maxx) maxx = p[1]
+      if (p[2] > maxy) maxy = p[2]
+    }
+    END {
+      for (y = 8; y <= maxy - 8; y += 6)
+        for (x = 8; x <= maxx - 8; x += 6) {
+          ok = 1
+          for (dy = -4; dy <= 4 && ok; dy++)
+            for (dx = -4; dx <= 4 && ok; dx++)
+              if (!((x + dx) "," (y + dy) in white)) ok = 0
+          if (ok) { print x + x0, y + y0; exit }
+        }
+      exit 1
+    }'
+}
+
+# count_colour PNG R,G,B: how many pixels have exactly that colour.
+count_colour() {
+  convert "$1" -depth 8 txt:- | awk -v c="$2" '
+    BEGIN { split(c, v, ","); want = sprintf("#%02X%02X%02X", v[1], v[2], v[3]) }
+    $3 == want { n++ } END { print n + 0 }'
+}

@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+stop_pidfile "$E2E_STATE/pulse/pulseaudio.pid" pulseaudio
+rm -f "$E2E_STATE/pulse.env"

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+stop_pidfile "$E2E_STATE/x/openbox.pid" openbox
+stop_pidfile "$E2E_STATE/x/xvfb.pid" Xvfb
+rm -f "$E2E_STATE/x.env"
