@@ -79,7 +79,7 @@ unshare -m --propagation private bash -c '
 echo $! >"$dir/cupsd.pid"
 
 export CUPS_SERVER=$dir/cups.sock
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   [[ -S $CUPS_SERVER ]] && lpstat -r >/dev/null 2>&1 && break
   kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null || skip_service "cupsd exited: $(tail -3 "$dir/log/cupsd.out" "$dir/log/error_log" 2>/dev/null | tr '\n' ' ')"
   sleep 0.1

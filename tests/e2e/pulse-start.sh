@@ -27,7 +27,7 @@ HOME=$dir/home XDG_RUNTIME_DIR=$dir/runtime XDG_CONFIG_HOME=$dir/config PULSE_RU
 echo $! >"$dir/pulseaudio.pid"
 
 export PULSE_SERVER=unix:$socket
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   pactl info >/dev/null 2>&1 && break
   kill -0 "$(cat "$dir/pulseaudio.pid")" 2>/dev/null || break
   sleep 0.1

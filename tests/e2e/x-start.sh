@@ -18,7 +18,7 @@ exec 3>"$dir/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -auth "$dir/none" >"$dir/xvfb.log" 2>&1 &
 echo $! >"$dir/xvfb.pid"
 exec 3>&-
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   [[ -s $dir/display ]] && break
   sleep 0.1
 done
@@ -27,7 +27,7 @@ export DISPLAY=:$(head -1 "$dir/display")
 
 HOME=$dir XDG_CONFIG_HOME=$dir/config openbox --sm-disable >"$dir/openbox.log" 2>&1 &
 echo $! >"$dir/openbox.pid"
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
