@@ -8,9 +8,14 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 namespace Application {
+
+namespace {
+constexpr int WarmUpDelayMs = 100;
+} // namespace
 
 void Initialise(QApplication &app)
 {
@@ -36,9 +41,12 @@ int Run(int argc, char **argv)
     if (!form.Load())
         return 0;
     // Sounds and the synthesizer load while the child looks at the window,
-    // so that the first season press answers at once.
-    Platform::CurrentWaveOutput();
-    Platform::FluidMidiLayer::Desktop().WarmUp();
+    // so that the first season press answers at once; the window itself
+    // comes first.
+    QTimer::singleShot(WarmUpDelayMs, [] {
+        Platform::CurrentWaveOutput();
+        Platform::FluidMidiLayer::Desktop().WarmUp();
+    });
     return QApplication::exec();
 }
 

@@ -184,7 +184,12 @@ std::shared_ptr<FluidMidiLayer::Engine> LoadEngine(const FluidMidiLayer::Options
     fluid_settings_setnum(engine->settings, "synth.gain", 0.6);
     fluid_settings_setint(engine->settings, "synth.polyphony", 96);
     fluid_settings_setint(engine->settings, "synth.cpu-cores", 1);
-    fluid_settings_setstr(engine->settings, "player.timing-source", "sample");
+    // Rendering into memory drives the sequencer from the samples it writes.
+    // With a real output the sequencer keeps its own timer thread: a
+    // sample-timed sequencer runs inside the output's thread, and replacing
+    // it (every stop and every new tune) would race with that thread.
+    fluid_settings_setstr(engine->settings, "player.timing-source",
+                          options.renderToMemory ? "sample" : "system");
     engine->synth = new_fluid_synth(engine->settings);
     if (engine->synth == nullptr)
         return engine;
