@@ -58,13 +58,19 @@ Picture LoadDot()
 
 QCursor PointingHand()
 {
+    // Decoded once: every season button, pencil and the store use it. Kept
+    // to the end, past the application object its pixmap belongs with.
     // The tip of the raised index finger is where the pointer points.
-    return Platform::LoadPointer(ArtPath(QStringLiteral("hand.ico")), QPoint(9, 0));
+    static const QCursor *hand =
+        new QCursor(Platform::LoadPointer(ArtPath(QStringLiteral("hand.ico")), QPoint(9, 0)));
+    return *hand;
 }
 
 QIcon FilmStrip()
 {
-    return Platform::LoadIcon(ArtPath(QStringLiteral("filmstrip.ico")));
+    // Decoded once for the program and every window that carries it.
+    static const QIcon *icon = new QIcon(Platform::LoadIcon(ArtPath(QStringLiteral("filmstrip.ico"))));
+    return *icon;
 }
 
 std::vector<Picture> BearFrames()

@@ -26,12 +26,6 @@ const QColor BackColor(64, 64, 64); // &H00404040&
 const QColor ShapeColor(192, 192, 192); // &H00C0C0C0&
 constexpr int ShapeBorderWidth = 5;
 
-QRect Twips(int left, int top, int width, int height)
-{
-    return QRect(Platform::TwipsToPixels(left), Platform::TwipsToPixels(top),
-                 Platform::TwipsToPixels(width), Platform::TwipsToPixels(height));
-}
-
 struct PencilSetting {
     int controlNumber;
     int top; // twips, in Frame1
@@ -149,7 +143,7 @@ void Disegna::BuildControls()
     image14_ = new ImageControl(this);
     image14_->setObjectName(QStringLiteral("Image14"));
     image14_->SetPicture(Artwork::LoadDot());
-    image14_->setGeometry(Twips(4080, 480, 15, 15));
+    image14_->setGeometry(Platform::TwipsRect(4080, 480, 15, 15));
 
     frame2_ = new QFrame(this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
@@ -160,19 +154,19 @@ void Disegna::BuildControls()
         pal.setColor(QPalette::Window, Qt::black);
         frame2_->setPalette(pal);
     }
-    frame2_->setGeometry(Twips(-120, 6840, 11535, 975));
+    frame2_->setGeometry(Platform::TwipsRect(-120, 6840, 11535, 975));
     frame2_->installEventFilter(this); // draws Shape1(1) on its surface
 
-    picture2_[0] = MakeBar(this, QStringLiteral("Picture2_0"), Twips(0, 0, 10935, 375), Qt::black);
+    picture2_[0] = MakeBar(this, QStringLiteral("Picture2_0"), Platform::TwipsRect(0, 0, 10935, 375), Qt::black);
 
     frame1_ = new QFrame(this);
     frame1_->setObjectName(QStringLiteral("Frame1"));
     frame1_->setFrameStyle(QFrame::Box | QFrame::Sunken);
     frame1_->setAutoFillBackground(true);
-    frame1_->setGeometry(Twips(8280, -120, 2655, 7215));
+    frame1_->setGeometry(Platform::TwipsRect(8280, -120, 2655, 7215));
 
-    picture2_[1] = MakeBar(this, QStringLiteral("Picture2_1"), Twips(7920, 0, 375, 7215), Qt::black);
-    picture2_[2] = MakeBar(this, QStringLiteral("Picture2_2"), Twips(0, -240, 375, 7335), Qt::black);
+    picture2_[1] = MakeBar(this, QStringLiteral("Picture2_1"), Platform::TwipsRect(7920, 0, 375, 7215), Qt::black);
+    picture2_[2] = MakeBar(this, QStringLiteral("Picture2_2"), Platform::TwipsRect(0, -240, 375, 7335), Qt::black);
 
     // The palette, each pencil in front of the one below where they overlap.
     const QCursor hand = Artwork::PointingHand();
@@ -184,7 +178,7 @@ void Disegna::BuildControls()
         pencil->SetStretch(true);
         pencil->SetPicture(Artwork::LoadPencil(p.controlNumber));
         pencil->SetMouseIcon(hand);
-        pencil->setGeometry(Twips(0, p.top, 2685, 495));
+        pencil->setGeometry(Platform::TwipsRect(0, p.top, 2685, 495));
         const int number = p.controlNumber;
         connect(pencil, &ImageControl::Click, this, [this, number] { Image_Click(number); });
         pencils_[static_cast<size_t>(number - 1)] = pencil;
@@ -196,7 +190,7 @@ void Disegna::BuildControls()
     image17_->setAccessibleName(QStringLiteral("Colore attuale"));
     image17_->SetStretch(true);
     image17_->SetPicture(Artwork::LoadBlackPencil());
-    image17_->setGeometry(Twips(5760, 240, 2175, 495));
+    image17_->setGeometry(Platform::TwipsRect(5760, 240, 2175, 495));
 
     aniPushButton1_ = new AniPushButton(frame2_);
     aniPushButton1_->setObjectName(QStringLiteral("AniPushButton1_0"));
@@ -212,16 +206,16 @@ void Disegna::BuildControls()
     aniPushButton1_->SetCaptionColor(QApplication::palette().color(QPalette::ButtonText));
     aniPushButton1_->SetFrames(Artwork::ArrowFrames());
     aniPushButton1_->SetMouseIcon(std::nullopt);
-    aniPushButton1_->setGeometry(Twips(10440, 360, 480, 480));
+    aniPushButton1_->setGeometry(Platform::TwipsRect(10440, 360, 480, 480));
 
     command2_ = new QPushButton(QStringLiteral("Ricomincia"), frame2_);
     command2_->setObjectName(QStringLiteral("Command2"));
-    command2_->setGeometry(Twips(4200, 360, 975, 375));
+    command2_->setGeometry(Platform::TwipsRect(4200, 360, 975, 375));
 
     command1_ = new QPushButton(frame2_);
     command1_->setObjectName(QStringLiteral("Command1"));
     command1_->setAccessibleName(QStringLiteral("Stampa"));
-    command1_->setGeometry(Twips(480, 240, 735, 615));
+    command1_->setGeometry(Platform::TwipsRect(480, 240, 735, 615));
 
     picture1_ = new ImageControl(frame2_);
     picture1_->setObjectName(QStringLiteral("Picture1"));
@@ -233,7 +227,7 @@ void Disegna::BuildControls()
         picture1_->setPalette(pal);
     }
     picture1_->SetPicture(Artwork::LoadPrinter());
-    picture1_->setGeometry(Twips(600, 240, 495, 495));
+    picture1_->setGeometry(Platform::TwipsRect(600, 240, 495, 495));
 
     // No press on a control may reach the canvas underneath.
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -369,7 +363,7 @@ bool Disegna::eventFilter(QObject *watched, QEvent *event)
     if (watched == frame2_ && event->type() == QEvent::Paint) {
         // Shape1(1): the grey outline around the indicator, its 5-pixel pen
         // centred on the indicator's edge so that it shows around the picture.
-        const QRect shape = Twips(5760, 240, 2175, 495);
+        const QRect shape = Platform::TwipsRect(5760, 240, 2175, 495);
         QPainter painter(frame2_);
         const int out = ShapeBorderWidth / 2, in = ShapeBorderWidth - out;
         const QRect outer = shape.adjusted(-out, -out, out, out);

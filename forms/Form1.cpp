@@ -146,10 +146,7 @@ void Form1::BuildSeasonButtons()
         button->SetFaceColor(ButtonFace);
         button->SetFrames(bear);
         button->SetMouseIcon(hand);
-        button->setGeometry(Platform::TwipsToPixels(ButtonLeft),
-                            Platform::TwipsToPixels(Seasons[i].top),
-                            Platform::TwipsToPixels(ButtonWidth),
-                            Platform::TwipsToPixels(ButtonHeight));
+        button->setGeometry(Platform::TwipsRect(ButtonLeft, Seasons[i].top, ButtonWidth, ButtonHeight));
         seasonButtons_[static_cast<size_t>(i)] = button;
     }
     // Each button overlaps the one below by a pixel row; the upper lies in front.

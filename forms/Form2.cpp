@@ -42,8 +42,7 @@ Form2::Form2()
         image->setObjectName(QStringLiteral("Image%1").arg(i + 1));
         image->SetStretch(true);
         image->SetPicture(Artwork::LoadSeasonDrawing(i));
-        image->setGeometry(Platform::TwipsToPixels(Thumbs[i].left), Platform::TwipsToPixels(Thumbs[i].top),
-                           Platform::TwipsToPixels(ThumbSize), Platform::TwipsToPixels(ThumbSize));
+        image->setGeometry(Platform::TwipsRect(Thumbs[i].left, Thumbs[i].top, ThumbSize, ThumbSize));
         *images[i] = image;
     }
 
@@ -58,7 +57,6 @@ Form2::Form2()
     AniPushButton3->SetFaceColor(QColor(255, 0, 0));
     AniPushButton3->SetFrames(Artwork::CrossTileFrames());
     AniPushButton3->SetMouseIcon(Artwork::PointingHand());
-    AniPushButton3->setGeometry(Platform::TwipsToPixels(5280), Platform::TwipsToPixels(480),
-                                Platform::TwipsToPixels(855), Platform::TwipsToPixels(735));
+    AniPushButton3->setGeometry(Platform::TwipsRect(5280, 480, 855, 735));
     AniPushButton3->setVisible(false);
 }
