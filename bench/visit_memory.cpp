@@ -9,7 +9,12 @@
 //
 // --trim hands freed heap memory back to the system before each reading.
 // --live leaves without destroying the windows and the application, so that
-// a heap profiler run over it lists as leaked all that is live at the end.
+// a heap profiler run over it lists as leaked all that is live at the end:
+// what a longer run holds beyond a shorter one is what the visits kept.
+//   heaptrack -o short ./visit_memory 30 --live
+//   heaptrack -o long ./visit_memory 230 --live
+//   heaptrack_print -f long.zst -d short.zst --print-leaks 1 -s 0 -a 0 -T 0 -p 0
+// VISIT_MEMORY_MALLOC_STATS=1 adds the allocator's account of each arena.
 // Any Qt platform runs it: xcb on a private X server as the program runs,
 // or offscreen.
 #include "app/Application.h"
@@ -97,7 +102,7 @@ int main(int argc, char **argv)
         else if (std::strcmp(argv[i], "--live") == 0)
             live = true;
         else
-            visits = std::max(10, std::atoi(argv[i]));
+            visits = std::max(11, std::atoi(argv[i]));
     }
 
     Form1 form;
