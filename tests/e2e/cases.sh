@@ -469,6 +469,54 @@ case_colouring_close_box() {
   open_season 3
 }
 
+# Closing the main window while the colouring window is open, moved aside
+# with a fill on its drawing: the close question comes as for any close;
+# No leaves both windows where they were and the drawing as it was, Yes
+# ends the program with both windows.
+case_close_main_while_colouring() {
+  needs x
+  start_program
+  open_season 2
+  # Aside: the main window's close box at the right end of its title bar
+  # comes into view.
+  xdotool windowmove "$COLOUR_ID" 0 200
+  sleep 0.5
+  local p; p=$(fill_and_check 10 1 filled)
+  local main_before colour_before
+  main_before=$(frame_geometry "$MAIN_ID")
+  colour_before=$(frame_geometry "$COLOUR_ID")
+  screenshot "$CASE_DIR/shots/drawing-before.png" "$COLOUR_ID"
+
+  close_box "$MAIN_ID"
+  local box; box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  answer_question "$box" no
+  wait_window_gone "$PROGRAM_PID" Uscita || fail "the question stays open after No"
+  sleep 0.5
+  alive "$PROGRAM_PID" || fail "the program ended on No"
+  window_gone "$PROGRAM_PID" "$MAIN_TITLE" && fail "the main window is gone after No"
+  window_gone "$PROGRAM_PID" "$COLOUR_TITLE" && fail "the colouring window is gone after No"
+  [[ $(frame_geometry "$MAIN_ID") == "$main_before" ]] || fail "the main window moved after No: $main_before -> $(frame_geometry "$MAIN_ID")"
+  [[ $(frame_geometry "$COLOUR_ID") == "$colour_before" ]] || fail "the colouring window moved after No: $colour_before -> $(frame_geometry "$COLOUR_ID")"
+  # The click on its close box raised the main window over part of the
+  # colouring window: brought to the front again, the drawing shows whole.
+  xdotool windowraise "$COLOUR_ID"
+  sleep 0.5
+  screenshot "$CASE_DIR/shots/drawing-after.png" "$COLOUR_ID"
+  [[ $(pixel "$CASE_DIR/shots/drawing-after.png" $p) == "${PENCIL_RGB[10]}" ]] || fail "the fill is gone after No"
+  # The drawing as a whole: the canvas inside the black bars, unchanged.
+  local crop="${VISIBLE_CANVAS[2]}x${VISIBLE_CANVAS[3]}+${VISIBLE_CANVAS[0]}+${VISIBLE_CANVAS[1]}" shot diff
+  for shot in drawing-before drawing-after; do
+    convert "$CASE_DIR/shots/$shot.png" -crop "$crop" +repage "$CASE_DIR/shots/$shot-canvas.png"
+  done
+  diff=$(compare -metric AE "$CASE_DIR/shots/drawing-before-canvas.png" "$CASE_DIR/shots/drawing-after-canvas.png" null: 2>&1 || true)
+  [[ $diff == 0 ]] || fail "the drawing changed after No ($diff pixels)"
+
+  close_box "$MAIN_ID"
+  box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  answer_question "$box" yes
+  wait_exit "$PROGRAM_PID" 10 || fail "the program still runs 10 s after Yes"
+}
+
 case_fault_missing_music() {
   needs x
   use_if_available pulse
