@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -24,6 +25,7 @@ Disegna *instance = nullptr;
 
 const QColor BackColor(64, 64, 64); // &H00404040&
 const QColor ShapeColor(192, 192, 192); // &H00C0C0C0&
+const QColor FrameColor(Qt::black); // the bottom bar's ground
 constexpr int ShapeBorderWidth = 5;
 
 struct PencilSetting {
@@ -148,14 +150,13 @@ void Disegna::BuildControls()
     frame2_ = new QFrame(this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
     frame2_->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    frame2_->setAutoFillBackground(true);
-    {
-        QPalette pal = frame2_->palette();
-        pal.setColor(QPalette::Window, Qt::black);
-        frame2_->setPalette(pal);
-    }
+    // Its black ground is painted rather than set in its palette: the push
+    // buttons on it would inherit a palette new to each load of the window,
+    // and the style's pixmap cache, keyed on the palette, would gain their
+    // faces afresh on every visit.
+    frame2_->setAttribute(Qt::WA_OpaquePaintEvent);
     frame2_->setGeometry(Platform::TwipsRect(-120, 6840, 11535, 975));
-    frame2_->installEventFilter(this); // draws Shape1(1) on its surface
+    frame2_->installEventFilter(this); // paints its ground and Shape1(1)
 
     picture2_[0] = MakeBar(this, QStringLiteral("Picture2_0"), Platform::TwipsRect(0, 0, 10935, 375), Qt::black);
 
@@ -361,10 +362,11 @@ void Disegna::closeEvent(QCloseEvent *event)
 bool Disegna::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == frame2_ && event->type() == QEvent::Paint) {
+        QPainter painter(frame2_);
+        painter.fillRect(static_cast<QPaintEvent *>(event)->rect(), FrameColor);
         // Shape1(1): the grey outline around the indicator, its 5-pixel pen
         // centred on the indicator's edge so that it shows around the picture.
         const QRect shape = Platform::TwipsRect(5760, 240, 2175, 495);
-        QPainter painter(frame2_);
         const int out = ShapeBorderWidth / 2, in = ShapeBorderWidth - out;
         const QRect outer = shape.adjusted(-out, -out, out, out);
         const QRect inner = shape.adjusted(in, in, -in, -in);

@@ -174,9 +174,12 @@ void Form1::Wire()
                 return;
             int cancel = 0;
             Form1_QueryUnload(cancel, vbAppWindows);
+            // Cancelling keeps the interaction until the save ends, so that
+            // the session manager's one answer is the cancelled logout.
             if (cancel != 0)
                 manager.cancel();
-            manager.release();
+            else
+                manager.release();
         });
     }
 #endif

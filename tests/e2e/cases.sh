@@ -469,6 +469,121 @@ case_colouring_close_box() {
   open_season 3
 }
 
+# Closing the main window while the colouring window is open, moved aside
+# with a fill on its drawing: the close question comes as for any close;
+# No leaves both windows where they were and the drawing as it was, Yes
+# ends the program with both windows.
+case_close_main_while_colouring() {
+  needs x
+  start_program
+  open_season 2
+  # Aside: the main window's close box at the right end of its title bar
+  # comes into view.
+  xdotool windowmove "$COLOUR_ID" 0 200
+  sleep 0.5
+  local p; p=$(fill_and_check 10 1 filled)
+  local main_before colour_before
+  main_before=$(frame_geometry "$MAIN_ID")
+  colour_before=$(frame_geometry "$COLOUR_ID")
+  screenshot "$CASE_DIR/shots/drawing-before.png" "$COLOUR_ID"
+
+  close_box "$MAIN_ID"
+  local box; box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  answer_question "$box" no
+  wait_window_gone "$PROGRAM_PID" Uscita || fail "the question stays open after No"
+  sleep 0.5
+  alive "$PROGRAM_PID" || fail "the program ended on No"
+  window_gone "$PROGRAM_PID" "$MAIN_TITLE" && fail "the main window is gone after No"
+  window_gone "$PROGRAM_PID" "$COLOUR_TITLE" && fail "the colouring window is gone after No"
+  [[ $(frame_geometry "$MAIN_ID") == "$main_before" ]] || fail "the main window moved after No: $main_before -> $(frame_geometry "$MAIN_ID")"
+  [[ $(frame_geometry "$COLOUR_ID") == "$colour_before" ]] || fail "the colouring window moved after No: $colour_before -> $(frame_geometry "$COLOUR_ID")"
+  # The click on its close box raised the main window over part of the
+  # colouring window: brought to the front again, the drawing shows whole.
+  xdotool windowraise "$COLOUR_ID"
+  sleep 0.5
+  screenshot "$CASE_DIR/shots/drawing-after.png" "$COLOUR_ID"
+  [[ $(pixel "$CASE_DIR/shots/drawing-after.png" $p) == "${PENCIL_RGB[10]}" ]] || fail "the fill is gone after No"
+  # The drawing as a whole: the canvas inside the black bars, unchanged.
+  local crop="${VISIBLE_CANVAS[2]}x${VISIBLE_CANVAS[3]}+${VISIBLE_CANVAS[0]}+${VISIBLE_CANVAS[1]}" shot diff
+  for shot in drawing-before drawing-after; do
+    convert "$CASE_DIR/shots/$shot.png" -crop "$crop" +repage "$CASE_DIR/shots/$shot-canvas.png"
+  done
+  diff=$(compare -metric AE "$CASE_DIR/shots/drawing-before-canvas.png" "$CASE_DIR/shots/drawing-after-canvas.png" null: 2>&1 || true)
+  [[ $diff == 0 ]] || fail "the drawing changed after No ($diff pixels)"
+
+  close_box "$MAIN_ID"
+  box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  answer_question "$box" yes
+  wait_exit "$PROGRAM_PID" 10 || fail "the program still runs 10 s after Yes"
+}
+
+# A desktop logout (a session manager asking the program to save itself
+# for a shutdown, interaction allowed) asks the close question: No keeps
+# the program and cancels the logout, Yes ends the program.
+case_logout_question() {
+  needs x
+  [[ -x ${E2E_SESSION_MANAGER:-} ]] || skip "no session manager was built"
+  local sm_log=$CASE_DIR/session-manager.log sm_id=$CASE_DIR/session-manager.id
+  "$E2E_SESSION_MANAGER" "$sm_id" >"$sm_log" 2>&1 &
+  local sm=$!
+  CLEANUP_COMMANDS+=("kill $sm 2>/dev/null; wait $sm 2>/dev/null")
+  # sm_says LINE [SECONDS]: waits for the session manager to log the line.
+  sm_says() {
+    local deadline=$((SECONDS + ${2:-10}))
+    until grep -qxF "$1" "$sm_log"; do
+      ((SECONDS < deadline)) || fail "the session manager never logged \"$1\": $(tr '\n' '|' <"$sm_log")"
+      sleep 0.1
+    done
+  }
+  local deadline=$((SECONDS + 10))
+  until [[ -s $sm_id ]]; do
+    ((SECONDS < deadline)) || fail "the session manager did not start: $(cat "$sm_log")"
+    sleep 0.1
+  done
+  PROGRAM_SESSION_MANAGER=$(cat "$sm_id")
+  start_program
+  local id; id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  sm_says "registered 1"
+  # The first save, with no interaction allowed and no shutdown, asks nothing.
+  sm_says "save-yourself-done 1 success=1"
+  sleep 0.5
+  window_gone "$PROGRAM_PID" Uscita || fail "a save without a logout asked the exit question"
+  local before; before=$(frame_geometry "$id")
+
+  # The close box's question, to set the logout's beside.
+  close_box "$id"
+  local box; box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  screenshot_painted "$CASE_DIR/shots/question-close.png" "$box" || fail "the close question shows nothing"
+  answer_question "$box" no
+  wait_window_gone "$PROGRAM_PID" Uscita || fail "the question stays open after No"
+  sleep 0.3
+
+  kill -USR1 "$sm"
+  sm_says "interact-request 1"
+  box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  screenshot_painted "$CASE_DIR/shots/question-logout.png" "$box" || fail "the logout question shows nothing"
+  local diff
+  diff=$(compare -metric AE "$CASE_DIR/shots/question-close.png" "$CASE_DIR/shots/question-logout.png" null: 2>&1 || true)
+  [[ $diff == 0 ]] || fail "the logout asked another question than the close box ($diff pixels differ)"
+  answer_question "$box" no
+  wait_window_gone "$PROGRAM_PID" Uscita || fail "the question stays open after No"
+  sm_says "shutdown-cancelled 1"
+  # No is the program's one answer for the interaction: the logout cancelled.
+  grep -q '^interact-done 1 cancel-shutdown=0$' "$sm_log" && fail "the program let the logout go on: $(tr '\n' '|' <"$sm_log")"
+  sleep 0.5
+  alive "$PROGRAM_PID" || fail "the program ended on No"
+  window_gone "$PROGRAM_PID" "$MAIN_TITLE" && fail "the main window is gone after No"
+  [[ $(frame_geometry "$id") == "$before" ]] || fail "the main window moved after No"
+  grep -q '^closed 1$' "$sm_log" && fail "the program left the session on No"
+
+  kill -USR1 "$sm"
+  box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  answer_question "$box" yes
+  wait_exit "$PROGRAM_PID" 10 || fail "the program still runs 10 s after Yes"
+  sm_says "closed 1"
+  (($(grep -c '^interact-done 1 cancel-shutdown=1$' "$sm_log") == 1)) || fail "Yes cancelled the logout: $(tr '\n' '|' <"$sm_log")"
+}
+
 case_fault_missing_music() {
   needs x
   use_if_available pulse

@@ -43,6 +43,7 @@ program_env() {
     PULSE_CLIENTCONFIG="$pulse_conf"
     PULSE_SERVER="${PROGRAM_PULSE_SERVER-${PULSE_SERVER:-unix:$CASE_DIR/no-sound-server}}"
     CUPS_SERVER="${PROGRAM_CUPS_SERVER-${CUPS_SERVER:-$CASE_DIR/no-print-server}}")
+  [[ -n ${PROGRAM_SESSION_MANAGER:-} ]] && e+=(SESSION_MANAGER="$PROGRAM_SESSION_MANAGER")
   [[ -n ${ASAN_OPTIONS:-} ]] && e+=(ASAN_OPTIONS="$ASAN_OPTIONS")
   [[ -n ${UBSAN_OPTIONS:-} ]] && e+=(UBSAN_OPTIONS="$UBSAN_OPTIONS")
   printf '%s\n' "${e[@]}"
@@ -146,6 +147,18 @@ screenshot() {
   else
     xwd -id "$id" -silent | convert xwd:- "$out"
   fi
+}
+
+# screenshot_painted OUT.png WINDOW: a screenshot of the window once it
+# shows more than one colour (a window just mapped may not be painted yet).
+screenshot_painted() {
+  local deadline=$((SECONDS + 5))
+  while :; do
+    screenshot "$1" "$2"
+    (($(identify -format '%k' "$1") > 1)) && return 0
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
 }
 
 # pixel PNG X Y: the colour at a pixel as "r,g,b" in 0..255.

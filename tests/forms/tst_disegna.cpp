@@ -216,7 +216,10 @@ private slots:
         for (size_t i = 0; i < arrows.size(); ++i)
             QCOMPARE(*back->Frames()[i], *arrows[i]);
         QCOMPARE(window->Picture2(0)->palette().color(QPalette::Window), QColor(Qt::black));
-        QCOMPARE(window->Frame2()->palette().color(QPalette::Window), QColor(Qt::black));
+        // The bottom bar's ground, beside and between its controls, is black.
+        const QImage ground = window->grab().toImage();
+        for (const QPoint p : {QPoint(200, 470), QPoint(160, 510), QPoint(600, 490), QPoint(640, 500)})
+            QCOMPARE(ground.pixel(p), Black);
         // The palette frame keeps the system's colours.
         const QColor face = QApplication::palette().color(QPalette::Window);
         QCOMPARE(window->Frame1()->palette().color(QPalette::Window), face);
