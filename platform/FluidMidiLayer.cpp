@@ -1,12 +1,10 @@
 #include "platform/FluidMidiLayer.h"
 
+#include "platform/FluidSynthLibrary.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
-
-#include <fluidsynth.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +15,7 @@
 namespace Platform {
 
 struct FluidMidiLayer::Engine {
+    const FluidSynthLibrary *fluid = nullptr;
     fluid_settings_t *settings = nullptr;
     fluid_synth_t *synth = nullptr;
     fluid_audio_driver_t *driver = nullptr;
@@ -29,11 +28,11 @@ struct FluidMidiLayer::Engine {
     {
         // The output goes first: it calls into the synthesizer from its own thread.
         if (driver != nullptr)
-            delete_fluid_audio_driver(driver);
+            fluid->delete_fluid_audio_driver(driver);
         if (synth != nullptr)
-            delete_fluid_synth(synth);
+            fluid->delete_fluid_synth(synth);
         if (settings != nullptr)
-            delete_fluid_settings(settings);
+            fluid->delete_fluid_settings(settings);
     }
 };
 
@@ -41,6 +40,7 @@ struct FluidMidiLayer::Device {
     enum class Mode { Stopped, Playing, Paused };
 
     QByteArray data; // the whole file, read once at open
+    const FluidSynthLibrary *fluid = nullptr;
     fluid_synth_t *synth = nullptr;
     fluid_player_t *player = nullptr;
     Mode mode = Mode::Stopped;
@@ -54,20 +54,20 @@ struct FluidMidiLayer::Device {
     void Release()
     {
         if (player != nullptr) {
-            fluid_player_stop(player);
-            delete_fluid_player(player);
+            fluid->fluid_player_stop(player);
+            fluid->delete_fluid_player(player);
             player = nullptr;
-            fluid_synth_all_sounds_off(synth, -1);
+            fluid->fluid_synth_all_sounds_off(synth, -1);
         }
     }
 
     bool Load()
     {
         Release();
-        player = new_fluid_player(synth);
+        player = fluid->new_fluid_player(synth);
         if (player == nullptr)
             return false;
-        return fluid_player_add_mem(player, data.constData(), static_cast<size_t>(data.size()))
+        return fluid->fluid_player_add_mem(player, data.constData(), static_cast<size_t>(data.size()))
                == FLUID_OK;
     }
 };
@@ -84,17 +84,17 @@ void QuietAlsa(const char *, int, const char *, int, const char *, ...)
 {
 }
 
-void SilenceLibraryLog()
+void SilenceLibraryLog(const FluidSynthLibrary &fluid)
 {
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [&fluid] {
         for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-            fluid_set_log_function(level, nullptr, nullptr);
+            fluid.fluid_set_log_function(level, nullptr, nullptr);
         // The ALSA library, which the synthesizer brings along, complains on
         // the terminal when there is no sound card; failures stay silent here.
         using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
         using SetHandler = int (*)(Handler);
-        if (void *set = dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler"))
+        if (void *set = fluid.Symbol("snd_lib_error_set_handler"))
             reinterpret_cast<SetHandler>(set)(&QuietAlsa);
     });
 }
@@ -104,8 +104,8 @@ std::shared_ptr<FluidMidiLayer::Engine> LoadEngine(const FluidMidiLayer::Options
 bool StartOutput(FluidMidiLayer::Engine &engine, const QByteArrayList &drivers)
 {
     for (const QByteArray &name : drivers) {
-        fluid_settings_setstr(engine.settings, "audio.driver", name.constData());
-        engine.driver = new_fluid_audio_driver(engine.settings, engine.synth);
+        engine.fluid->fluid_settings_setstr(engine.settings, "audio.driver", name.constData());
+        engine.driver = engine.fluid->new_fluid_audio_driver(engine.settings, engine.synth);
         if (engine.driver != nullptr)
             return true;
     }
@@ -175,28 +175,34 @@ namespace {
 
 std::shared_ptr<FluidMidiLayer::Engine> LoadEngine(const FluidMidiLayer::Options &options)
 {
-    SilenceLibraryLog();
     auto engine = std::make_shared<FluidMidiLayer::Engine>();
-    engine->settings = new_fluid_settings();
+    // Without the library the engine stays empty, as without a SoundFont.
+    engine->fluid = FluidSynthLibrary::Load(options.library.isEmpty() ? FluidSynthLibrary::DefaultFile
+                                                                      : options.library.constData());
+    if (engine->fluid == nullptr)
+        return engine;
+    const FluidSynthLibrary &fluid = *engine->fluid;
+    SilenceLibraryLog(fluid);
+    engine->settings = fluid.new_fluid_settings();
     if (engine->settings == nullptr)
         return engine;
-    fluid_settings_setnum(engine->settings, "synth.sample-rate", FluidMidiLayer::SampleRate);
-    fluid_settings_setnum(engine->settings, "synth.gain", 0.6);
-    fluid_settings_setint(engine->settings, "synth.polyphony", 96);
-    fluid_settings_setint(engine->settings, "synth.cpu-cores", 1);
+    fluid.fluid_settings_setnum(engine->settings, "synth.sample-rate", FluidMidiLayer::SampleRate);
+    fluid.fluid_settings_setnum(engine->settings, "synth.gain", 0.6);
+    fluid.fluid_settings_setint(engine->settings, "synth.polyphony", 96);
+    fluid.fluid_settings_setint(engine->settings, "synth.cpu-cores", 1);
     // Rendering into memory drives the sequencer from the samples it writes.
     // With a real output the sequencer keeps its own timer thread: a
     // sample-timed sequencer runs inside the output's thread, and replacing
     // it (every stop and every new tune) would race with that thread.
-    fluid_settings_setstr(engine->settings, "player.timing-source",
-                          options.renderToMemory ? "sample" : "system");
-    engine->synth = new_fluid_synth(engine->settings);
+    fluid.fluid_settings_setstr(engine->settings, "player.timing-source",
+                                options.renderToMemory ? "sample" : "system");
+    engine->synth = fluid.new_fluid_synth(engine->settings);
     if (engine->synth == nullptr)
         return engine;
     for (const QString &font : options.soundFonts) {
         if (!QFileInfo(font).isFile())
             continue;
-        if (fluid_synth_sfload(engine->synth, QFile::encodeName(font).constData(), 1) != FLUID_FAILED) {
+        if (fluid.fluid_synth_sfload(engine->synth, QFile::encodeName(font).constData(), 1) != FLUID_FAILED) {
             engine->soundFontLoaded = true;
             break;
         }
@@ -261,7 +267,7 @@ void FluidMidiLayer::Rewind(Device &device)
 void FluidMidiLayer::RefreshMode(Device &device)
 {
     if (device.mode == Device::Mode::Playing
-        && (device.player == nullptr || fluid_player_get_status(device.player) == FLUID_PLAYER_DONE)) {
+        && (device.player == nullptr || device.fluid->fluid_player_get_status(device.player) == FLUID_PLAYER_DONE)) {
         device.mode = Device::Mode::Stopped;
         device.atEnd = true;
     }
@@ -302,6 +308,7 @@ unsigned FluidMidiLayer::Open(const QList<QByteArray> &words)
     Engine *engine = ReadyEngine();
     if (engine == nullptr || !EnsureOutput(*engine))
         return MciErrHardware;
+    device->fluid = engine->fluid;
     device->synth = engine->synth;
     if (!device->Load())
         return MciErrInvalidFile;
@@ -353,15 +360,15 @@ unsigned FluidMidiLayer::SendString(const char *command, char *returnBuffer, uns
         // The end of the music is the end: playing again starts afresh.
         if (device->atEnd || device->player == nullptr)
             Rewind(*device);
-        if (device->player == nullptr || fluid_player_play(device->player) != FLUID_OK)
+        if (device->player == nullptr || device->fluid->fluid_player_play(device->player) != FLUID_OK)
             return MciErrHardware;
         device->mode = Device::Mode::Playing;
         return MciOk;
     }
     if (verb == "pause") {
         if (device->mode == Device::Mode::Playing) {
-            fluid_player_stop(device->player); // holds the position
-            fluid_synth_all_notes_off(device->synth, -1);
+            device->fluid->fluid_player_stop(device->player); // holds the position
+            device->fluid->fluid_synth_all_notes_off(device->synth, -1);
             device->mode = Device::Mode::Paused;
         }
         return MciOk;
@@ -384,7 +391,7 @@ float FluidMidiLayer::Render(int frames)
     float peak = 0.0f;
     while (frames > 0) {
         const int n = std::min(frames, 512);
-        fluid_synth_write_float(engine->synth, n, left.data(), 0, 1, right.data(), 0, 1);
+        engine->fluid->fluid_synth_write_float(engine->synth, n, left.data(), 0, 1, right.data(), 0, 1);
         for (int i = 0; i < n; ++i)
             peak = std::max({peak, std::fabs(left[static_cast<size_t>(i)]),
                              std::fabs(right[static_cast<size_t>(i)])});

@@ -21,6 +21,7 @@ public:
         bool renderToMemory = false;
         QStringList soundFonts = DefaultSoundFonts(); // the first that loads is used
         QByteArrayList drivers = {"pulseaudio", "alsa"};
+        QByteArray library; // the FluidSynth library file; empty for the installed one
     };
 
     explicit FluidMidiLayer(Options options);

@@ -1,57 +1,16 @@
 #include "platform/WaveOutput.h"
 
-#include <QAudioDevice>
+#include "platform/SoundEffectVoices.h"
+
+#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QLibrary>
 
 namespace Platform {
 namespace {
 
 WaveOutput *installed = nullptr;
-
-// A sound still loading after this long is taken to be stuck.
-constexpr qint64 LoadLimitMs = 2000;
-
-class SoundEffectVoice : public WaveVoice {
-public:
-    SoundEffectVoice(const QString &file, int generation)
-    {
-        QUrl url = QUrl::fromLocalFile(file);
-        // A fresh name keeps a replacement clear of a stuck cached load.
-        if (generation > 0)
-            url.setQuery(QStringLiteral("v=%1").arg(generation));
-        effect_.setSource(url);
-        loading_.start();
-    }
-
-    void Play() override
-    {
-        effect_.stop();
-        effect_.play();
-    }
-
-    void Stop() override { effect_.stop(); }
-
-    bool Stuck() const override
-    {
-        const QSoundEffect::Status status = effect_.status();
-        return status == QSoundEffect::Error
-               || (status == QSoundEffect::Loading && loading_.elapsed() > LoadLimitMs);
-    }
-
-private:
-    QSoundEffect effect_;
-    QElapsedTimer loading_;
-};
-
-bool HaveAudioOutput()
-{
-    return !QMediaDevices::audioOutputs().isEmpty();
-}
 
 QString MatchEntry(const QDir &dir, const QString &name)
 {
@@ -113,17 +72,39 @@ QString ResolveSoundFile(const QByteArray &soundName, const QString &folder)
     return {};
 }
 
+DesktopWaveOutput::VoiceFactory SoundEffectVoices(const QString &moduleFile)
+{
+    struct Module {
+        bool tried = false;
+        decltype(&BrindoliaHaveAudioOutput) haveAudioOutput = nullptr;
+        decltype(&BrindoliaNewSoundEffectVoice) newVoice = nullptr;
+    };
+    return [moduleFile, module = Module{}, generation = 0](const QString &file) mutable
+           -> std::unique_ptr<WaveVoice> {
+        if (!module.tried) {
+            module.tried = true;
+            // Kept loaded to the end: the voices made are its objects.
+            QLibrary library(moduleFile);
+            module.haveAudioOutput = reinterpret_cast<decltype(&BrindoliaHaveAudioOutput)>(
+                library.resolve("BrindoliaHaveAudioOutput"));
+            module.newVoice = reinterpret_cast<decltype(&BrindoliaNewSoundEffectVoice)>(
+                library.resolve("BrindoliaNewSoundEffectVoice"));
+        }
+        if (module.haveAudioOutput == nullptr || module.newVoice == nullptr)
+            return nullptr;
+        // With no sound server Qt reports no output and an effect would
+        // never leave its loading state: stay silent instead.
+        if (!module.haveAudioOutput())
+            return nullptr;
+        return std::unique_ptr<WaveVoice>(module.newVoice(file, generation++));
+    };
+}
+
 DesktopWaveOutput::DesktopWaveOutput(VoiceFactory factory) : factory_(std::move(factory))
 {
-    if (!factory_) {
-        factory_ = [generation = 0](const QString &file) mutable -> std::unique_ptr<WaveVoice> {
-            // With no sound server Qt reports no output and an effect would
-            // never leave its loading state: stay silent instead.
-            if (!HaveAudioOutput())
-                return nullptr;
-            return std::make_unique<SoundEffectVoice>(file, generation++);
-        };
-    }
+    if (!factory_)
+        factory_ = SoundEffectVoices(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                     + QStringLiteral(BRINDOLIA_SOUND_EFFECTS_MODULE));
 }
 
 DesktopWaveOutput::~DesktopWaveOutput() = default;

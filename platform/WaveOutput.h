@@ -45,7 +45,8 @@ public:
     // Makes a voice for a file; null when there is no audio output.
     using VoiceFactory = std::function<std::unique_ptr<WaveVoice>(const QString &file)>;
 
-    // Without a factory the voices are the desktop's own.
+    // Without a factory the voices are the desktop's own, from the sound
+    // effect module beside the program.
     explicit DesktopWaveOutput(VoiceFactory factory = {});
     ~DesktopWaveOutput() override;
 
@@ -61,5 +62,10 @@ private:
     std::map<QString, std::unique_ptr<WaveVoice>> voices_;
     WaveVoice *current_ = nullptr;
 };
+
+// The desktop's own voices, made by the sound effect module in moduleFile,
+// loaded with the first voice. Without the module, as without an audio
+// output, no voice is made and nothing is heard.
+DesktopWaveOutput::VoiceFactory SoundEffectVoices(const QString &moduleFile);
 
 } // namespace Platform

@@ -20,6 +20,11 @@ for f in "$run_dir"/musica*.mid "$run_dir"/suoni/*.wav; do
   rel=${f#"$run_dir"/}
   cmp -s "$f" "$prefix/lib/brindolia/$rel" || fail "$rel not installed beside the program"
 done
+# So do the modules the program loads from its own folder.
+for f in "$run_dir"/*.so; do
+  [[ -e $f ]] || continue
+  [[ -f $prefix/lib/brindolia/${f##*/} ]] || fail "${f##*/} not installed beside the program"
+done
 
 desktop=$prefix/share/applications/brindolia.desktop
 desktop-file-validate "$desktop" | grep -v ': hint: ' | grep . && fail "desktop entry has errors"

@@ -269,6 +269,30 @@ private slots:
         // The alias stays free for a later attempt.
         QCOMPARE(Send(withoutOutput, "close PlayMidi"), unsigned(Platform::MciErrInvalidDeviceName));
     }
+
+    void missingSynthesizerLibraryFailsTheOpen_data()
+    {
+        QTest::addColumn<QByteArray>("library");
+        QTest::newRow("no such file") << QByteArray("libbrindolia-no-such-synth.so.3");
+        QTest::newRow("not FluidSynth") << QByteArray("libm.so.6");
+    }
+
+    void missingSynthesizerLibraryFailsTheOpen()
+    {
+        QFETCH(QByteArray, library);
+        for (const bool render : {true, false}) {
+            FluidMidiLayer::Options options = RenderOptions();
+            options.renderToMemory = render;
+            options.library = library;
+            FluidMidiLayer layer(options);
+            layer.WarmUp();
+            QCOMPARE(Send(layer, OpenTune()), unsigned(Platform::MciErrHardware));
+            QCOMPARE(Send(layer, "play PlayMidi"), unsigned(Platform::MciErrInvalidDeviceName));
+            QCOMPARE(layer.Render(FluidMidiLayer::SampleRate / 10), 0.0f);
+            // Asked again, it is still missing; nothing else breaks.
+            QCOMPARE(Send(layer, OpenTune()), unsigned(Platform::MciErrHardware));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFluidMidiLayer)

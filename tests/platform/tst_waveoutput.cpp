@@ -1,9 +1,11 @@
 #include "audio/WaveSound.h"
 #include "platform/WaveOutput.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -160,10 +162,36 @@ private slots:
         QVERIFY(journal.events.isEmpty());
     }
 
+    void moduleVoicesFollowTheAudioOutputs()
+    {
+        // Whatever the machine has, a sound server or none: the module's
+        // voices are made exactly when Qt has an output to play to.
+        const bool haveOutput = !QMediaDevices::audioOutputs().isEmpty();
+        DesktopWaveOutput output(Platform::SoundEffectVoices(QStringLiteral(SOUND_EFFECTS_MODULE)));
+        QCOMPARE(output.PlaySound("suoni\\esci.wav", SND_ASYNC), haveOutput);
+        QCOMPARE(output.PlaySound("suoni\\FLOP.wav", SND_ASYNC), haveOutput);
+    }
+
+    void missingModuleIsSilent_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::newRow("no such file") << QStringLiteral("nothing/libnone.so");
+        QTest::newRow("not a library") << QStringLiteral("suoni/esci.wav");
+    }
+
+    void missingModuleIsSilent()
+    {
+        QFETCH(QString, module);
+        DesktopWaveOutput output(Platform::SoundEffectVoices(dir_.filePath(module)));
+        output.Preload(dir_.path());
+        QVERIFY(!output.PlaySound("suoni\\esci.wav", SND_ASYNC));
+        QVERIFY(!output.PlaySound("suoni\\esci.wav", SND_ASYNC)); // and stays so
+    }
+
     void realOutputNeverReportsAMissingFile()
     {
         // Whatever the machine has, a sound server or none.
-        DesktopWaveOutput output;
+        DesktopWaveOutput output(Platform::SoundEffectVoices(QStringLiteral(SOUND_EFFECTS_MODULE)));
         output.Preload(dir_.path());
         output.PlaySound("suoni\\esci.wav", SND_ASYNC);
         QVERIFY(!output.PlaySound("suoni\\nessuno.wav", SND_ASYNC));
