@@ -8,6 +8,7 @@
 #include "audio/clsPlayMidi.h"
 #include "platform/FluidMidiLayer.h"
 #include "tools/soundwriters/SeasonMusic.h"
+#include "ProcessStatus.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,27 +18,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <thread>
 
 using Platform::FluidMidiLayer;
 
 namespace {
-
-long ResidentKilobytes()
-{
-    long kb = 0;
-    if (FILE *f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmRSS:", 6) == 0)
-                std::sscanf(line + 6, "%ld", &kb);
-        std::fclose(f);
-    }
-    return kb;
-}
 
 QTemporaryDir &Folder()
 {
@@ -151,14 +137,14 @@ void SoundFontLoad(benchmark::State &state)
         FluidMidiLayer::Options options = Mode(false);
         options.soundFonts = {font};
         auto layer = std::make_unique<FluidMidiLayer>(options);
-        const long before = ResidentKilobytes();
+        const long before = StatusKb("VmRSS");
         state.ResumeTiming();
 
         if (layer->SendString(open.constData(), nullptr, 0) != 0)
             state.SkipWithError("open failed");
 
         state.PauseTiming();
-        addedKb = std::max(addedKb, ResidentKilobytes() - before);
+        addedKb = std::max(addedKb, StatusKb("VmRSS") - before);
         layer.reset();
         state.ResumeTiming();
     }

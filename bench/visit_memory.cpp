@@ -23,33 +23,20 @@
 #include "forms/Form1.h"
 #include "platform/FluidMidiLayer.h"
 #include "platform/WaveOutput.h"
+#include "ProcessStatus.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTest>
 #include <QThread>
 
 #include <dlfcn.h>
 #include <malloc.h>
 
-
 #include <cstdio>
 #include <cstring>
 #include <map>
 
 namespace {
-
-long StatusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 struct Reading {
     long rss = 0;    // KiB resident

@@ -7,6 +7,8 @@
 // Prints "startup_ms=<float> peak_kb=<int>" and ends the program with
 // SIGTERM. The probe watches the root window before it starts the
 // program, so no map can slip past it.
+#include "../ProcessStatus.h"
+
 #include <xcb/xcb.h>
 
 #include <cerrno>
@@ -15,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -45,16 +46,6 @@ std::string Property(xcb_connection_t *c, xcb_window_t w, xcb_atom_t prop)
         std::free(r);
     }
     return s;
-}
-
-long PeakKb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
 }
 
 } // namespace
@@ -123,7 +114,7 @@ int main(int argc, char **argv)
         }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
-    const long peak = PeakKb(pid);
+    const long peak = StatusKb("VmHWM", std::to_string(pid));
     kill(pid, SIGTERM);
     int st = 0;
     waitpid(pid, &st, 0);
