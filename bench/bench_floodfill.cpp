@@ -1,6 +1,7 @@
 // The canvas fill on the four season drawings, beside OpenCV's and libvips'
-// flood fills on the same pixels and a memset of as many pixels, plus the
-// time from a press in the running window to the repainted screen.
+// flood fills on the same pixels, a memset of as many pixels and a plain
+// write of the area's runs, plus the time from a press in the running window
+// to the repainted screen.
 // glib names a member "signals", which Qt defines as a keyword: glib first.
 #include <vips/vips.h>
 
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -50,10 +52,16 @@ QPoint Seed(const QImage &canvas, const std::string &role)
     return QPoint(0, 0); // the frame, joined to every outline that touches it
 }
 
+// A horizontal run of the filled area: row, first column, length.
+struct Run {
+    int y, x, n;
+};
+
 struct Case {
     QImage canvas;
     QPoint seed;
     int area; // pixels the fill changes
+    std::vector<Run> runs;
 };
 
 Case MakeCase(int season, const std::string &role)
@@ -64,9 +72,16 @@ Case MakeCase(int season, const std::string &role)
     QImage probe = c.canvas;
     Reference::Fill(probe, c.seed, BrushA);
     c.area = 0;
-    for (int y = 0; y < probe.height(); ++y)
-        for (int x = 0; x < probe.width(); ++x)
-            c.area += probe.pixel(x, y) != c.canvas.pixel(x, y);
+    for (int y = 0; y < probe.height(); ++y) {
+        for (int x = 0; x < probe.width(); ++x) {
+            if (probe.pixel(x, y) == c.canvas.pixel(x, y))
+                continue;
+            ++c.area;
+            if (x == 0 || probe.pixel(x - 1, y) == c.canvas.pixel(x - 1, y))
+                c.runs.push_back({y, x, 0});
+            ++c.runs.back().n;
+        }
+    }
     return c;
 }
 
@@ -170,6 +185,26 @@ void RunFloor(benchmark::State &state, const Case &c)
     state.SetItemsProcessed(state.iterations() * c.area);
 }
 
+// Writes the area's runs, known in advance, with no reading at all: what any
+// run-by-run fill pays for the shape of the area before it compares a pixel.
+void RunRunFloor(benchmark::State &state, const Case &c)
+{
+    QImage image = c.canvas;
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    bool flip = false;
+    for (auto _ : state) {
+        const quint32 brush = flip ? BrushB : BrushA;
+        flip = !flip;
+        for (const Run &run : c.runs)
+            std::fill_n(reinterpret_cast<quint32 *>(bits + stride * run.y) + run.x, run.n, brush);
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = c.area;
+    state.counters["runs"] = static_cast<double>(c.runs.size());
+    state.SetItemsProcessed(state.iterations() * c.area);
+}
+
 // Press on the sky of the shown window, then let the event loop repaint.
 void RunPressToRepaint(benchmark::State &state, int season)
 {
@@ -247,6 +282,9 @@ int main(int argc, char **argv)
             });
             benchmark::RegisterBenchmark(("BM_Floor" + suffix).c_str(), [c](benchmark::State &s) {
                 RunFloor(s, *c);
+            });
+            benchmark::RegisterBenchmark(("BM_RunFloor" + suffix).c_str(), [c](benchmark::State &s) {
+                RunRunFloor(s, *c);
             });
             ++registered;
         }
