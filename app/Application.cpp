@@ -33,6 +33,12 @@ void Initialise(QApplication &app)
     app.setWindowIcon(Artwork::FilmStrip());
 }
 
+void WarmUp()
+{
+    Platform::CurrentWaveOutput();
+    Platform::FluidMidiLayer::Desktop().WarmUp();
+}
+
 int Run(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -43,10 +49,7 @@ int Run(int argc, char **argv)
     // Sounds and the synthesizer load while the child looks at the window,
     // so that the first season press answers at once; the window itself
     // comes first.
-    QTimer::singleShot(WarmUpDelayMs, [] {
-        Platform::CurrentWaveOutput();
-        Platform::FluidMidiLayer::Desktop().WarmUp();
-    });
+    QTimer::singleShot(WarmUpDelayMs, &WarmUp);
     return QApplication::exec();
 }
 

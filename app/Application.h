@@ -8,6 +8,10 @@ namespace Application {
 
 void Initialise(QApplication &app);
 
+// Loads the sound effects and the synthesizer, so that the first season
+// press answers at once; meant for once the main window shows.
+void WarmUp();
+
 // Runs the program; returns the process exit code.
 int Run(int argc, char **argv);
 

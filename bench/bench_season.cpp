@@ -10,8 +10,6 @@
 #include "app/Application.h"
 #include "forms/Disegna.h"
 #include "forms/Form1.h"
-#include "platform/FluidMidiLayer.h"
-#include "platform/WaveOutput.h"
 
 #include <QApplication>
 #include <QThread>
@@ -72,8 +70,7 @@ int main(int argc, char **argv)
     main.show();
     // As at start-up: effects and the synthesizer load while the child
     // looks at the main window.
-    Platform::CurrentWaveOutput();
-    Platform::FluidMidiLayer::Desktop().WarmUp();
+    Application::WarmUp();
     QThread::msleep(1500);
     QCoreApplication::processEvents();
 

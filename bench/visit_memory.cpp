@@ -21,8 +21,6 @@
 #include "controls/AniPushButton.h"
 #include "forms/Disegna.h"
 #include "forms/Form1.h"
-#include "platform/FluidMidiLayer.h"
-#include "platform/WaveOutput.h"
 #include "ProcessStatus.h"
 
 #include <QApplication>
@@ -96,8 +94,7 @@ int main(int argc, char **argv)
     form.show();
     // As at start-up: effects and the synthesizer load while the child
     // looks at the main window.
-    Platform::CurrentWaveOutput();
-    Platform::FluidMidiLayer::Desktop().WarmUp();
+    Application::WarmUp();
     if (!QTest::qWaitForWindowExposed(&form, 5000))
         std::fprintf(stderr, "visit_memory: the main window did not show\n");
     QThread::msleep(1500);
