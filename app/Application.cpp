@@ -1,7 +1,7 @@
 #include "app/Application.h"
 
-#include "app/Artwork.h"
 #include "forms/Form1.h"
+#include "modules/Artwork.h"
 #include "platform/FluidMidiLayer.h"
 #include "platform/WaveOutput.h"
 

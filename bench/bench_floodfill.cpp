@@ -5,8 +5,8 @@
 // glib names a member "signals", which Qt defines as a keyword: glib first.
 #include <vips/vips.h>
 
-#include "app/Artwork.h"
 #include "forms/Disegna.h"
+#include "modules/Artwork.h"
 #include "platform/FloodFill.h"
 #include "support/ReferenceFill.h"
 

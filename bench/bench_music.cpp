@@ -4,11 +4,11 @@
 //   bench_music                  the synthesizer rendering into memory
 //   bench_music with a sound server running (PULSE_SERVER or the user's
 //   own): the desktop device, as the program uses it
-#include "app/MusicModule.h"
+#include "ProcessStatus.h"
 #include "audio/clsPlayMidi.h"
+#include "modules/MusicModule.h"
 #include "platform/FluidMidiLayer.h"
 #include "tools/soundwriters/SeasonMusic.h"
-#include "ProcessStatus.h"
 
 #include <QDir>
 #include <QFile>

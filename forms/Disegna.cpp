@@ -1,11 +1,11 @@
 #include "forms/Disegna.h"
 
-#include "app/Artwork.h"
-#include "app/SoundsModule.h"
 #include "audio/WaveSound.h"
 #include "controls/AniPushButton.h"
 #include "controls/ImageControl.h"
 #include "forms/Form1.h"
+#include "modules/Artwork.h"
+#include "modules/SoundsModule.h"
 #include "platform/FloodFill.h"
 #include "platform/PrintService.h"
 #include "platform/Twips.h"

@@ -1,8 +1,8 @@
 #include "forms/Form2.h"
 
-#include "app/Artwork.h"
 #include "controls/AniPushButton.h"
 #include "controls/ImageControl.h"
+#include "modules/Artwork.h"
 #include "platform/Twips.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,6 @@
 // turn, pencils, fills, restart, print, back, the same season again, and the
 // exit question answered No then Yes. Sound, music, printer and message
 // boxes are fakes; everything else is the program itself.
-#include "app/Artwork.h"
 #include "controls/AniPushButton.h"
 #include "controls/ImageControl.h"
 #include "fakes/FakeMidiCommandLayer.h"
@@ -10,6 +9,7 @@
 #include "forms/Disegna.h"
 #include "forms/Form1.h"
 #include "forms/Form2.h"
+#include "modules/Artwork.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintService.h"
 #include "platform/WindowServices.h"

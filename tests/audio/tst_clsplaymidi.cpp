@@ -1,6 +1,6 @@
-#include "app/MusicModule.h"
 #include "audio/clsPlayMidi.h"
 #include "fakes/FakeMidiCommandLayer.h"
+#include "modules/MusicModule.h"
 #include "platform/FluidMidiLayer.h"
 #include "tools/soundwriters/SeasonMusic.h"
 

@@ -1,7 +1,7 @@
-#include "app/SoundsModule.h"
 #include "fakes/FakeMidiCommandLayer.h"
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Form1.h"
+#include "modules/SoundsModule.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowServices.h"
 

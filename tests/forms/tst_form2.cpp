@@ -1,7 +1,7 @@
-#include "app/Artwork.h"
 #include "controls/AniPushButton.h"
 #include "controls/ImageControl.h"
 #include "forms/Form2.h"
+#include "modules/Artwork.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/Artwork.h"
+#include "modules/Artwork.h"
 #include "platform/FloodFill.h"
 #include "support/ReferenceFill.h"
 

@@ -2,7 +2,7 @@
 // <folder>/<size>x<size>/apps/brindolia.png for each size asked for.
 // An icon the program does not carry yet writes nothing, so the install
 // step can skip it instead of failing the build.
-#include "app/Artwork.h"
+#include "modules/Artwork.h"
 
 #include <QDir>
 #include <QGuiApplication>

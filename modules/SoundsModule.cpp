@@ -1,8 +1,8 @@
-#include "app/SoundsModule.h"
+#include "modules/SoundsModule.h"
 
-#include "app/MusicModule.h"
 #include "audio/WaveSound.h"
 #include "audio/clsPlayMidi.h"
+#include "modules/MusicModule.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowServices.h"
 

@@ -1,4 +1,4 @@
-#include "app/MusicModule.h"
+#include "modules/MusicModule.h"
 
 #include "audio/clsPlayMidi.h"
 

@@ -1,4 +1,4 @@
-#include "app/Artwork.h"
+#include "modules/Artwork.h"
 
 #include "platform/Pictures.h"
 
