@@ -189,8 +189,8 @@ void SetCanPlaceWindowsForTest(std::optional<bool> canPlace)
 
 void KeepOver(QWidget *window, QWidget *owner)
 {
-    // On X11 the program centres the window itself, and a transient window
-    // would change how the window manager stacks and minimises the two.
+    // Where the program centres the window itself it needs no help from the
+    // window manager, and the window stays as it always was there.
     if (CanPlaceWindows() || owner == nullptr)
         return;
     window->winId(); // the native windows must exist to be related

@@ -257,18 +257,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.pos(), QPoint(5, 6));
 
-        Click(form.SeasonButton(1));
+        Click(SeasonButton(form, 1));
         Disegna *d = Disegna::Get();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QCOMPARE(d->windowHandle()->transientParent(), form.windowHandle());
         QCOMPARE(d->pos(), QPoint(0, 0)); // wherever the platform put it unasked
         ExpectCanvasShows(1);
-        Click(d->Pencil(10));
+        Click(Pencil(d, 10));
         const QPoint sky(260, 45);
         Click(d, Qt::LeftButton, sky);
         QCOMPARE(d->PersistentImage().pixelColor(sky), QColor(255, 0, 0));
 
-        Click(d->AniPushButton1(0), Qt::LeftButton, QPoint(16, 16));
+        Click(Control(d, QStringLiteral("AniPushButton1_0")), Qt::LeftButton, QPoint(16, 16));
         QVERIFY(!Disegna::IsLoaded());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(form.pos(), QPoint(5, 6));
