@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Read by cpack when it makes the package: the libraries that the program
 # and its sound effect module link, as dpkg-shlibdeps names them, go before
 # what they load at run time.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks what a packager and a software centre see: the build installed
 # into a scratch prefix (layout, launcher entry, icons, documentation),
 # then the Debian package made from it, as lintian, the desktop entry and
