@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/CanvasHistory.h"
 #include "platform/Picture.h"
 
 #include <QImage>
@@ -28,7 +29,8 @@ public:
     static bool IsLoaded();
     static void Unload();
 
-    // Assigning a picture, even the one the window has, clears all fills.
+    // Assigning a picture, even the one the window has, clears all fills
+    // and starts a new page: what was done before can no longer be taken back.
     void SetPicture(Picture picture);
     Picture GetPicture() const { return picture_; }
 
@@ -81,12 +83,14 @@ private:
 
     void BuildControls();
     void PrintForm();
+    void PaintPicture();
 
     QImage image_;
     Picture picture_;
     quint32 fillColor_ = 0x000000;
     int fillStyle_ = 1;
     QRect lastFilled_;
+    CanvasHistory history_; // this page's fills and restarts
 
     std::array<QWidget *, 3> picture2_{};
     QFrame *frame1_ = nullptr;
