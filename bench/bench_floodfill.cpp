@@ -1,10 +1,13 @@
 // The canvas fill on the four season drawings, beside OpenCV's and libvips'
 // flood fills on the same pixels, a memset of as many pixels and a plain
 // write of the area's runs, plus the time from a press in the running window
-// to the repainted screen.
+// to the repainted screen. Beside each fill: the same fill recorded in the
+// window's history, taking it back, and the bytes the history keeps for it;
+// for each drawing, a restart of a coloured drawing recorded and taken back.
 // glib names a member "signals", which Qt defines as a keyword: glib first.
 #include <vips/vips.h>
 
+#include "forms/CanvasHistory.h"
 #include "forms/Disegna.h"
 #include "modules/Artwork.h"
 #include "platform/FloodFill.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -205,15 +209,11 @@ void RunRunFloor(benchmark::State &state, const Case &c)
     state.SetItemsProcessed(state.iterations() * c.area);
 }
 
-// Press on the sky of the shown window, then let the event loop repaint.
-void RunPressToRepaint(benchmark::State &state, int season)
+// Times `action` in the shown window from its start to the window's next
+// repaint, letting the event loop run as the program's would.
+template <typename Action>
+void TimeToRepaint(benchmark::State &state, Disegna *window, Action action)
 {
-    Disegna *window = Disegna::Get();
-    window->SetPicture(Artwork::LoadSeasonDrawing(season));
-    window->show();
-    QCoreApplication::processEvents();
-    const QPoint sky = Seed(window->PersistentImage(), "sky");
-
     struct PaintCounter : QObject {
         int paints = 0;
         bool eventFilter(QObject *, QEvent *event) override
@@ -223,27 +223,163 @@ void RunPressToRepaint(benchmark::State &state, int season)
         }
     } counter;
     window->installEventFilter(&counter);
-
     bool flip = false;
     for (auto _ : state) {
-        window->SetFillColor(flip ? 0xC00000 : 0x0000FF);
-        flip = !flip;
         const int paintsBefore = counter.paints;
         const auto start = std::chrono::steady_clock::now();
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(sky), window->mapToGlobal(QPointF(sky)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window, &press);
+        action(flip);
         while (counter.paints == paintsBefore)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(sky), window->mapToGlobal(QPointF(sky)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(window, &release);
+        flip = !flip;
     }
     window->removeEventFilter(&counter);
+}
+
+Disegna *ShownWindow(int season)
+{
+    Disegna *window = Disegna::Get();
+    window->SetPicture(Artwork::LoadSeasonDrawing(season));
+    window->show();
+    window->activateWindow();
+    QTest::qWaitForWindowActive(window);
+    QCoreApplication::processEvents();
+    return window;
+}
+
+void CloseWindow()
+{
     Disegna::Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Press(Disegna *window, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), window->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), window->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &release);
+}
+
+// Press on the sky of the shown window, then let the event loop repaint.
+void RunPressToRepaint(benchmark::State &state, int season)
+{
+    Disegna *window = ShownWindow(season);
+    const QPoint sky = Seed(window->PersistentImage(), "sky");
+    TimeToRepaint(state, window, [window, sky](bool flip) {
+        window->SetFillColor(flip ? 0xC00000 : 0x0000FF);
+        Press(window, sky);
+    });
+    CloseWindow();
+}
+
+// The sky filled once, then Ctrl+Z and Ctrl+Y in turn, each to its repaint.
+void RunUndoToRepaint(benchmark::State &state, int season)
+{
+    Disegna *window = ShownWindow(season);
+    window->SetFillColor(0x0000FF);
+    Press(window, Seed(window->PersistentImage(), "sky"));
+    TimeToRepaint(state, window, [window](bool flip) {
+        QTest::keyClick(window, flip ? Qt::Key_Y : Qt::Key_Z, Qt::ControlModifier);
+    });
+    CloseWindow();
+}
+
+// The fill as the window makes it: through its history, which records it.
+void RunRecordedFill(benchmark::State &state, const Case &c)
+{
+    QImage image = c.canvas;
+    image.detach();
+    CanvasHistory history;
+    bool flip = false;
+    for (auto _ : state) {
+        history.Fill(image, c.seed.x(), c.seed.y(), image.pixel(c.seed), flip ? BrushB : BrushA);
+        flip = !flip;
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = c.area;
+    state.SetItemsProcessed(state.iterations() * c.area);
+}
+
+// One recorded change taken back and brought back in turn: each iteration
+// is one of the two, the same work. `bytes` is what the history keeps.
+void RunUndoRedo(benchmark::State &state, QImage image, CanvasHistory &history, const QImage &before, int pixels)
+{
+    const QImage after = image;
+    history.Undo(image);
+    if (image != before) {
+        state.SkipWithError("taking back did not give the canvas before");
+        return;
+    }
+    history.Redo(image);
+    if (image != after) {
+        state.SkipWithError("bringing back did not give the canvas after");
+        return;
+    }
+    bool back = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(back ? history.Undo(image) : history.Redo(image));
+        back = !back;
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = pixels;
+    state.counters["bytes"] = static_cast<double>(history.Bytes());
+    state.counters["cap"] = static_cast<double>(CanvasHistory::ByteCap);
+    state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+void RunUndoFill(benchmark::State &state, const Case &c)
+{
+    QImage image = c.canvas;
+    image.detach();
+    CanvasHistory history;
+    history.Fill(image, c.seed.x(), c.seed.y(), image.pixel(c.seed), BrushA);
+    RunUndoRedo(state, image, history, c.canvas, c.area);
+}
+
+// A drawing with its sky, wall, smallest area and outlines coloured, and
+// the clean drawing a restart makes of it.
+struct Restart {
+    QImage coloured, clean;
+    int pixels = 0;
+};
+
+Restart MakeRestart(int season)
+{
+    Restart r;
+    r.clean = Canvas(season);
+    r.coloured = r.clean;
+    const QRgb brushes[] = {qRgb(0, 0, 192), qRgb(255, 255, 0), qRgb(255, 0, 0), qRgb(0, 128, 0)};
+    int i = 0;
+    for (const char *role : SeedNames) {
+        const QPoint seed = Seed(r.clean, role);
+        Platform::ExtFloodFill(r.coloured, seed.x(), seed.y(), r.coloured.pixel(seed), brushes[i++]);
+    }
+    for (int y = 0; y < r.clean.height(); ++y)
+        for (int x = 0; x < r.clean.width(); ++x)
+            r.pixels += r.clean.pixel(x, y) != r.coloured.pixel(x, y);
+    return r;
+}
+
+void RunRecordRestart(benchmark::State &state, const Restart &r)
+{
+    CanvasHistory history;
+    for (auto _ : state) {
+        history.RecordChange(r.coloured, r.clean);
+        history.Clear();
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = r.pixels;
+}
+
+void RunUndoRestart(benchmark::State &state, const Restart &r)
+{
+    CanvasHistory history;
+    history.RecordChange(r.coloured, r.clean);
+    RunUndoRedo(state, r.clean, history, r.coloured, r.pixels);
 }
 
 } // namespace
@@ -260,6 +396,8 @@ int main(int argc, char **argv)
 
     static std::vector<Case> cases; // kept for the lifetime of the run
     cases.reserve(16);
+    static std::vector<Restart> restarts;
+    restarts.reserve(4);
     int registered = 0;
     for (int season = 0; season < 4; ++season) {
         if (Canvas(season).isNull())
@@ -286,13 +424,33 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark(("BM_RunFloor" + suffix).c_str(), [c](benchmark::State &s) {
                 RunRunFloor(s, *c);
             });
+            benchmark::RegisterBenchmark(("BM_FillRecorded" + suffix).c_str(), [c](benchmark::State &s) {
+                RunRecordedFill(s, *c);
+            });
+            benchmark::RegisterBenchmark(("BM_Undo" + suffix).c_str(), [c](benchmark::State &s) {
+                RunUndoFill(s, *c);
+            });
             ++registered;
         }
-        benchmark::RegisterBenchmark((std::string("BM_PressToRepaint/") + SeasonNames[season] + "/sky").c_str(),
+        const std::string name = std::string("/") + SeasonNames[season];
+        restarts.push_back(MakeRestart(season));
+        const Restart *r = &restarts.back();
+        benchmark::RegisterBenchmark(("BM_RecordRestart" + name).c_str(), [r](benchmark::State &s) {
+            RunRecordRestart(s, *r);
+        })->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_UndoRestart" + name).c_str(), [r](benchmark::State &s) {
+            RunUndoRestart(s, *r);
+        })->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_PressToRepaint" + name + "/sky").c_str(),
                                      [season](benchmark::State &s) { RunPressToRepaint(s, season); })
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_UndoToRepaint" + name + "/sky").c_str(),
+                                     [season](benchmark::State &s) { RunUndoToRepaint(s, season); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     }
+
     if (registered == 0)
         std::fprintf(stderr, "bench_floodfill: no season drawing in the program, nothing to measure\n");
 

@@ -233,8 +233,9 @@ private slots:
         QCOMPARE(clean, CleanCanvas(window->GetPicture()));
         sounds_->names.clear();
         for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
-            QTest::keyClick(window, Qt::Key_Z, modifiers);
-            QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
+            QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(window->PersistentImage(), clean);
+            QTest::keyClick(window, modifiers & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y, modifiers);
             QCOMPARE(window->PersistentImage(), clean);
         }
         QVERIFY(sounds_->names.isEmpty());
