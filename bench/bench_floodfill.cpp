@@ -237,13 +237,22 @@ void TimeToRepaint(benchmark::State &state, Disegna *window, Action action)
     window->removeEventFilter(&counter);
 }
 
-Disegna *ShownWindow(int season)
+void CloseWindow();
+
+// The window with the season's drawing, shown and active; null, the
+// benchmark skipped, if it does not become active.
+Disegna *ShownWindow(benchmark::State &state, int season)
 {
     Disegna *window = Disegna::Get();
     window->SetPicture(Artwork::LoadSeasonDrawing(season));
     window->show();
     window->activateWindow();
-    QTest::qWaitForWindowActive(window);
+    // The keys reach the window only while it is the active one.
+    if (!QTest::qWaitForWindowActive(window)) {
+        state.SkipWithError("the window did not become active");
+        CloseWindow();
+        return nullptr;
+    }
     QCoreApplication::processEvents();
     return window;
 }
@@ -267,7 +276,9 @@ void Press(Disegna *window, QPoint at)
 // Press on the sky of the shown window, then let the event loop repaint.
 void RunPressToRepaint(benchmark::State &state, int season)
 {
-    Disegna *window = ShownWindow(season);
+    Disegna *window = ShownWindow(state, season);
+    if (!window)
+        return;
     const QPoint sky = Seed(window->PersistentImage(), "sky");
     TimeToRepaint(state, window, [window, sky](bool flip) {
         window->SetFillColor(flip ? 0xC00000 : 0x0000FF);
@@ -279,7 +290,9 @@ void RunPressToRepaint(benchmark::State &state, int season)
 // The sky filled once, then Ctrl+Z and Ctrl+Y in turn, each to its repaint.
 void RunUndoToRepaint(benchmark::State &state, int season)
 {
-    Disegna *window = ShownWindow(season);
+    Disegna *window = ShownWindow(state, season);
+    if (!window)
+        return;
     window->SetFillColor(0x0000FF);
     Press(window, Seed(window->PersistentImage(), "sky"));
     TimeToRepaint(state, window, [window](bool flip) {
