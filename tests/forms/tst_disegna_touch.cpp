@@ -125,6 +125,32 @@ private slots:
         }
     }
 
+    // Touches, like presses, stop at the controls lying over the drawing.
+    void tapsOnControlsFillNothing_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::newRow("top bar") << QPoint(300, 5);
+        QTest::newRow("left bar") << QPoint(5, 300);
+        QTest::newRow("bottom bar") << QPoint(150, 470);
+        QTest::newRow("palette frame") << QPoint(600, 428);
+        QTest::newRow("dot") << QPoint(272, 32);
+        QTest::newRow("indicator") << QPoint(450, 490);
+    }
+
+    void tapsOnControlsFillNothing()
+    {
+        QFETCH(QPoint, point);
+        Disegna *window = Shown();
+        QVERIFY(window);
+        // All white: a tap reaching the drawing would fill all of it.
+        QImage white(Disegna::ClientWidth, Disegna::ClientHeight, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        window->SetPicture(std::make_shared<const QImage>(white));
+        Touch::Tap(window, point);
+        QCOMPARE(window->PersistentImage(), white);
+        QVERIFY(sounds_.names.isEmpty());
+    }
+
     void tapOnBackButtonClosesTheWindow()
     {
         Disegna *window = Shown();
