@@ -7,18 +7,18 @@
 // glib names a member "signals", which Qt defines as a keyword: glib first.
 #include <vips/vips.h>
 
+#include "controls/ImageControl.h"
 #include "forms/CanvasHistory.h"
 #include "forms/Disegna.h"
-#include "modules/Artwork.h"
 #include "platform/FloodFill.h"
-#include "support/ReferenceFill.h"
+#include "support/Drawings.h"
+#include "support/Seeds.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -32,29 +32,6 @@ const QRgb BrushA = qRgb(255, 0, 0);
 const QRgb BrushB = qRgb(0, 128, 0);
 const char *const SeasonNames[4] = {"spring", "summer", "autumn", "winter"};
 const char *const SeedNames[4] = {"sky", "wall", "outline", "speck"};
-
-QImage Canvas(int season)
-{
-    const Picture drawing = Artwork::LoadSeasonDrawing(season);
-    if (!drawing || drawing->isNull())
-        return {};
-    QImage canvas(Disegna::ClientWidth, Disegna::ClientHeight, QImage::Format_RGB32);
-    canvas.fill(qRgb(64, 64, 64));
-    QPainter(&canvas).drawImage(QPoint(0, 0), *drawing);
-    return canvas;
-}
-
-QPoint Seed(const QImage &canvas, const std::string &role)
-{
-    const std::vector<Reference::Area> white = Reference::Areas(canvas, qRgb(255, 255, 255));
-    if (role == "sky")
-        return white.at(0).seed;
-    if (role == "wall")
-        return white.at(1).seed;
-    if (role == "speck")
-        return white.back().seed;
-    return QPoint(0, 0); // the frame, joined to every outline that touches it
-}
 
 // A horizontal run of the filled area: row, first column, length.
 struct Run {
@@ -71,8 +48,8 @@ struct Case {
 Case MakeCase(int season, const std::string &role)
 {
     Case c;
-    c.canvas = Canvas(season);
-    c.seed = Seed(c.canvas, role);
+    c.canvas = Drawings::SeasonCanvas(season);
+    c.seed = Seeds::ByRole(c.canvas, QString::fromStdString(role));
     QImage probe = c.canvas;
     Reference::Fill(probe, c.seed, BrushA);
     c.area = 0;
@@ -210,9 +187,10 @@ void RunRunFloor(benchmark::State &state, const Case &c)
 }
 
 // Times `action` in the shown window from its start to the window's next
-// repaint, letting the event loop run as the program's would.
-template <typename Action>
-void TimeToRepaint(benchmark::State &state, Disegna *window, Action action)
+// repaint, letting the event loop run as the program's would; `prepare`
+// runs before the clock starts.
+template <typename Prepare, typename Action>
+void TimeToRepaint(benchmark::State &state, Disegna *window, Prepare prepare, Action action)
 {
     struct PaintCounter : QObject {
         int paints = 0;
@@ -225,6 +203,7 @@ void TimeToRepaint(benchmark::State &state, Disegna *window, Action action)
     window->installEventFilter(&counter);
     bool flip = false;
     for (auto _ : state) {
+        prepare(flip);
         const int paintsBefore = counter.paints;
         const auto start = std::chrono::steady_clock::now();
         action(flip);
@@ -235,42 +214,38 @@ void TimeToRepaint(benchmark::State &state, Disegna *window, Action action)
         flip = !flip;
     }
     window->removeEventFilter(&counter);
+    Disegna::Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void CloseWindow();
-
-// The window with the season's drawing, shown and active; null, the
-// benchmark skipped, if it does not become active.
+// The window with the season's drawing, shown and active (keys reach only
+// the active window); null, the benchmark skipped, if it does not activate.
 Disegna *ShownWindow(benchmark::State &state, int season)
 {
     Disegna *window = Disegna::Get();
-    window->SetPicture(Artwork::LoadSeasonDrawing(season));
+    window->SetPicture(Drawings::Season(season));
     window->show();
     window->activateWindow();
-    // The keys reach the window only while it is the active one.
     if (!QTest::qWaitForWindowActive(window)) {
         state.SkipWithError("the window did not become active");
-        CloseWindow();
+        Disegna::Unload();
         return nullptr;
     }
     QCoreApplication::processEvents();
     return window;
 }
 
-void CloseWindow()
+ImageControl *Pencil(const Disegna *window, int number)
 {
-    Disegna::Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return window->findChild<ImageControl *>(QStringLiteral("Image%1").arg(number));
 }
 
-void Press(Disegna *window, QPoint at)
+// A press and a release on the canvas, sent straight to the window.
+void Press(Disegna *window, QPoint at, QEvent::Type type = QEvent::MouseButtonPress)
 {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), window->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), window->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &release);
+    QMouseEvent event(type, QPointF(at), window->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &event);
 }
 
 // Press on the sky of the shown window, then let the event loop repaint.
@@ -279,12 +254,15 @@ void RunPressToRepaint(benchmark::State &state, int season)
     Disegna *window = ShownWindow(state, season);
     if (!window)
         return;
-    const QPoint sky = Seed(window->PersistentImage(), "sky");
-    TimeToRepaint(state, window, [window, sky](bool flip) {
-        window->SetFillColor(flip ? 0xC00000 : 0x0000FF);
-        Press(window, sky);
-    });
-    CloseWindow();
+    const QPoint sky = Seeds::ByRole(window->PersistentImage(), u"sky");
+    // Two pencils, so that every press changes the sky.
+    ImageControl *const pencils[2] = {Pencil(window, 10), Pencil(window, 3)};
+    TimeToRepaint(
+        state, window, [&](bool flip) { QTest::mouseClick(pencils[flip], Qt::LeftButton); },
+        [&](bool) {
+            Press(window, sky);
+            Press(window, sky, QEvent::MouseButtonRelease);
+        });
 }
 
 // The sky filled once, then Ctrl+Z and Ctrl+Y in turn, each to its repaint.
@@ -293,12 +271,13 @@ void RunUndoToRepaint(benchmark::State &state, int season)
     Disegna *window = ShownWindow(state, season);
     if (!window)
         return;
-    window->SetFillColor(0x0000FF);
-    Press(window, Seed(window->PersistentImage(), "sky"));
-    TimeToRepaint(state, window, [window](bool flip) {
-        QTest::keyClick(window, flip ? Qt::Key_Y : Qt::Key_Z, Qt::ControlModifier);
-    });
-    CloseWindow();
+    QTest::mouseClick(Pencil(window, 10), Qt::LeftButton);
+    const QPoint sky = Seeds::ByRole(window->PersistentImage(), u"sky");
+    Press(window, sky);
+    Press(window, sky, QEvent::MouseButtonRelease);
+    TimeToRepaint(
+        state, window, [](bool) {},
+        [&](bool flip) { QTest::keyClick(window, flip ? Qt::Key_Y : Qt::Key_Z, Qt::ControlModifier); });
 }
 
 // The fill as the window makes it: through its history, which records it.
@@ -363,12 +342,12 @@ struct Restart {
 Restart MakeRestart(int season)
 {
     Restart r;
-    r.clean = Canvas(season);
+    r.clean = Drawings::SeasonCanvas(season);
     r.coloured = r.clean;
     const QRgb brushes[] = {qRgb(0, 0, 192), qRgb(255, 255, 0), qRgb(255, 0, 0), qRgb(0, 128, 0)};
     int i = 0;
     for (const char *role : SeedNames) {
-        const QPoint seed = Seed(r.clean, role);
+        const QPoint seed = Seeds::ByRole(r.clean, QString::fromLatin1(role));
         Platform::ExtFloodFill(r.coloured, seed.x(), seed.y(), r.coloured.pixel(seed), brushes[i++]);
     }
     for (int y = 0; y < r.clean.height(); ++y)
@@ -411,10 +390,11 @@ int main(int argc, char **argv)
     cases.reserve(16);
     static std::vector<Restart> restarts;
     restarts.reserve(4);
-    int registered = 0;
     for (int season = 0; season < 4; ++season) {
-        if (Canvas(season).isNull())
-            continue;
+        if (Drawings::SeasonCanvas(season).isNull()) {
+            std::fprintf(stderr, "bench_floodfill: the %s page cannot be read\n", SeasonNames[season]);
+            return 1;
+        }
         for (const char *seed : SeedNames) {
             cases.push_back(MakeCase(season, seed));
             const Case *c = &cases.back();
@@ -443,7 +423,6 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark(("BM_Undo" + suffix).c_str(), [c](benchmark::State &s) {
                 RunUndoFill(s, *c);
             });
-            ++registered;
         }
         const std::string name = std::string("/") + SeasonNames[season];
         restarts.push_back(MakeRestart(season));
@@ -463,9 +442,6 @@ int main(int argc, char **argv)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
     }
-
-    if (registered == 0)
-        std::fprintf(stderr, "bench_floodfill: no season drawing in the program, nothing to measure\n");
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,40 +1,35 @@
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
+#include "support/Controls.h"
 #include "support/Drawings.h"
 #include "support/ReferenceFill.h"
+#include "support/Repaints.h"
 
-#include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QTest>
+#include <map>
 #include <vector>
 
 namespace {
+
+using Drawings::CleanCanvas;
 
 const QPoint Sky(300, 60);
 const QPoint Wall(200, 200);
 const QRect WallArea(104, 134, 252, 272);
 const QByteArray Flop("suoni\\FLOP.wav");
 
-QImage CleanCanvas(const Picture &picture)
-{
-    QImage canvas(Disegna::ClientWidth, Disegna::ClientHeight, QImage::Format_RGB32);
-    canvas.fill(qRgb(64, 64, 64));
-    if (picture && !picture->isNull())
-        QPainter(&canvas).drawImage(QPoint(0, 0), *picture);
-    return canvas;
-}
-
+// The pencils these cases use, by control number.
 QRgb PencilRgb(int number)
 {
-    const auto colour = static_cast<quint32>(Disegna::PencilColour(number));
-    return qRgb(int(colour & 0xff), int((colour >> 8) & 0xff), int((colour >> 16) & 0xff));
+    static const std::map<int, QRgb> colours{
+        {3, qRgb(0, 0, 192)}, {10, qRgb(255, 0, 0)}, {12, qRgb(0, 192, 0)}};
+    return colours.at(number);
 }
 
-QPoint CentreOf(const QWidget *window, const QString &name)
+void ClickOn(Disegna *window, const QString &name)
 {
-    const auto *control = window->findChild<QWidget *>(name);
-    return control ? control->mapTo(window, control->rect().center()) : QPoint(-1, -1);
+    Controls::Click(Controls::Named(window, name));
 }
 
 void Settle()
@@ -62,17 +57,6 @@ struct Model {
     }
 };
 
-// Collects the rectangles the window repaints.
-struct PaintWatch : QObject {
-    QRegion painted;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-};
-
 } // namespace
 
 class TestDisegnaHistory : public QObject {
@@ -90,11 +74,6 @@ class TestDisegnaHistory : public QObject {
         window->SetPicture(Drawings::Synthetic());
         sounds_->names.clear();
         return window;
-    }
-
-    static void Click(Disegna *window, QPoint at)
-    {
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
     }
 
 private slots:
@@ -144,14 +123,14 @@ private slots:
             if (what == QLatin1String("sky") || what == QLatin1String("wall")) {
                 const int pencil = words[1].toInt();
                 const QPoint at = what == QLatin1String("sky") ? Sky : Wall;
-                Click(window, CentreOf(window, QStringLiteral("Image%1").arg(pencil)));
-                Click(window, at);
+                ClickOn(window, QStringLiteral("Image%1").arg(pencil));
+                Controls::ClickAt(window, at);
                 QImage next = model.Now();
                 Reference::Fill(next, at, PencilRgb(pencil));
                 model.Change(next);
                 sounds = {Flop};
             } else if (what == QLatin1String("restart")) {
-                Click(window, CentreOf(window, QStringLiteral("Command2")));
+                ClickOn(window, QStringLiteral("Command2"));
                 model.Change(model.states.front());
                 sounds = {Flop};
             } else if (what == QLatin1String("undo")) {
@@ -177,16 +156,12 @@ private slots:
     {
         Disegna *window = Shown();
         QVERIFY(window);
-        Click(window, CentreOf(window, QStringLiteral("Image10")));
-        Click(window, Wall);
-        PaintWatch watch;
+        ClickOn(window, QStringLiteral("Image10"));
+        Controls::ClickAt(window, Wall);
         QTRY_VERIFY(window->grab().toImage().pixel(Wall) == PencilRgb(10));
-        QCoreApplication::processEvents();
-        window->installEventFilter(&watch);
-        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-        QTRY_VERIFY(!watch.painted.isEmpty());
-        window->removeEventFilter(&watch);
-        QVERIFY2(WallArea.contains(watch.painted.boundingRect()), qPrintable(QDebug::toString(watch.painted)));
+        const QRegion repainted =
+            Repainted(window, [window] { QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier); });
+        QCOMPARE(repainted, QRegion(WallArea));
         QCOMPARE(window->grab().toImage().pixel(Wall), qRgb(255, 255, 255));
     }
 
@@ -205,9 +180,9 @@ private slots:
         QFETCH(QString, how);
         Disegna *window = Shown();
         QVERIFY(window);
-        Click(window, CentreOf(window, QStringLiteral("Image10")));
-        Click(window, Sky);
-        Click(window, CentreOf(window, QStringLiteral("Command2")));
+        ClickOn(window, QStringLiteral("Image10"));
+        Controls::ClickAt(window, Sky);
+        ClickOn(window, QStringLiteral("Command2"));
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(window->PersistentImage().pixel(Sky), PencilRgb(10)); // the history was there
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
@@ -218,7 +193,7 @@ private slots:
         } else {
             QPointer<Disegna> old(window);
             if (how == QLatin1String("back"))
-                Click(window, CentreOf(window, QStringLiteral("AniPushButton1_0")));
+                ClickOn(window, QStringLiteral("AniPushButton1_0"));
             else
                 window->close();
             QVERIFY(!Disegna::IsLoaded());

@@ -3,11 +3,11 @@
 // or a button before it lifts abandons the press.
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
+#include "support/Controls.h"
 #include "support/Drawings.h"
 #include "support/ReferenceFill.h"
 #include "support/Touch.h"
 
-#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -29,7 +29,7 @@ QPoint Place(const Disegna *window, const QString &name)
         return Sky;
     if (name == QLatin1String("wall"))
         return Wall;
-    const auto *control = window->findChild<QWidget *>(name);
+    const QWidget *control = Controls::Named(window, name);
     return control ? control->mapTo(window, control->rect().center()) : QPoint(-1, -1);
 }
 
@@ -51,13 +51,7 @@ class TestDisegnaTouch : public QObject {
         return window;
     }
 
-    static QImage Clean(const Disegna *window)
-    {
-        QImage canvas(Disegna::ClientWidth, Disegna::ClientHeight, QImage::Format_RGB32);
-        canvas.fill(qRgb(64, 64, 64));
-        QPainter(&canvas).drawImage(QPoint(0, 0), *window->GetPicture());
-        return canvas;
-    }
+    static QImage Clean(const Disegna *window) { return Drawings::CleanCanvas(window->GetPicture()); }
 
     static QImage SkyFilled(const Disegna *window)
     {
@@ -104,7 +98,7 @@ private slots:
         Disegna *window = Shown();
         QVERIFY(window);
         if (skyFilledFirst) {
-            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Sky);
+            Controls::ClickAt(window, Sky);
             QCOMPARE(window->PersistentImage(), SkyFilled(window));
         }
         QList<QPoint> points;

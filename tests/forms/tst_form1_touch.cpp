@@ -7,6 +7,7 @@
 #include "forms/Disegna.h"
 #include "forms/Form1.h"
 #include "forms/Form2.h"
+#include "support/Controls.h"
 #include "support/Touch.h"
 
 #include <QTest>
@@ -32,7 +33,7 @@ class TestForm1Touch : public QObject {
 
     static AniPushButton *Button(const Form1 &form, int index)
     {
-        return form.findChild<AniPushButton *>(QStringLiteral("AniPushButton1_%1").arg(index));
+        return Controls::Named<AniPushButton>(&form, QStringLiteral("AniPushButton1_%1").arg(index));
     }
 
     static QPoint Centre(const Form1 &form, int index)
