@@ -124,21 +124,21 @@ void CanvasHistory::Push(Change change)
 
 QRect CanvasHistory::Undo(QImage &image)
 {
-    if (done_.empty())
-        return {};
-    const QRect changed = Apply(image, done_.back(), false);
-    undone_.push_back(std::move(done_.back()));
-    done_.pop_back();
-    return changed;
+    return Step(done_, undone_, image, false);
 }
 
 QRect CanvasHistory::Redo(QImage &image)
 {
-    if (undone_.empty())
+    return Step(undone_, done_, image, true);
+}
+
+QRect CanvasHistory::Step(std::deque<Change> &from, std::deque<Change> &to, QImage &image, bool forward)
+{
+    if (from.empty())
         return {};
-    const QRect changed = Apply(image, undone_.back(), true);
-    done_.push_back(std::move(undone_.back()));
-    undone_.pop_back();
+    const QRect changed = Apply(image, from.back(), forward);
+    to.push_back(std::move(from.back()));
+    from.pop_back();
     return changed;
 }
 

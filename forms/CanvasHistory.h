@@ -60,10 +60,12 @@ private:
     };
 
     void Push(Change change);
+    // Moves the last change of `from` to `to`, applying it to `image`.
+    static QRect Step(std::deque<Change> &from, std::deque<Change> &to, QImage &image, bool forward);
     static QRect Apply(QImage &image, const Change &change, bool forward);
 
-    std::deque<Change> done_;
-    std::vector<Change> undone_;
+    std::deque<Change> done_;   // oldest first
+    std::deque<Change> undone_; // the last taken back at the end
     std::size_t bytes_ = 0;
     std::vector<Platform::FillRun> painted_; // reused between fills
 };
