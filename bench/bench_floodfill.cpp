@@ -1,11 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas fill on the four season drawings, beside OpenCV's and libvips'
 // flood fills on the same pixels, a memset of as many pixels and a plain
 // write of the area's runs, plus the time from a press in the running window
-// to the repainted screen.
+// to the repainted screen. Beside each fill: the same fill recorded in the
+// window's history, taking it back, and the bytes the history keeps for it;
+// for each drawing, a restart of a coloured drawing recorded and taken back.
 // glib names a member "signals", which Qt defines as a keyword: glib first.
 #include <vips/vips.h>
 
 #include "controls/ImageControl.h"
+#include "forms/CanvasHistory.h"
 #include "forms/Disegna.h"
 #include "platform/FloodFill.h"
 #include "support/Drawings.h"
@@ -183,18 +187,12 @@ void RunRunFloor(benchmark::State &state, const Case &c)
     state.SetItemsProcessed(state.iterations() * c.area);
 }
 
-// Press on the sky of the shown window, then let the event loop repaint.
-void RunPressToRepaint(benchmark::State &state, int season)
+// Times `action` in the shown window from its start to the window's next
+// repaint, letting the event loop run as the program's would; `prepare`
+// runs before the clock starts.
+template <typename Prepare, typename Action>
+void TimeToRepaint(benchmark::State &state, Disegna *window, Prepare prepare, Action action)
 {
-    Disegna *window = Disegna::Get();
-    window->SetPicture(Drawings::Season(season));
-    window->show();
-    QCoreApplication::processEvents();
-    const QPoint sky = Seeds::ByRole(window->PersistentImage(), u"sky");
-    // Two pencils, so that every press changes the sky.
-    ImageControl *const pencils[2] = {window->findChild<ImageControl *>(QStringLiteral("Image10")),
-                                      window->findChild<ImageControl *>(QStringLiteral("Image3"))};
-
     struct PaintCounter : QObject {
         int paints = 0;
         bool eventFilter(QObject *, QEvent *event) override
@@ -204,27 +202,177 @@ void RunPressToRepaint(benchmark::State &state, int season)
         }
     } counter;
     window->installEventFilter(&counter);
-
     bool flip = false;
     for (auto _ : state) {
-        QTest::mouseClick(pencils[flip], Qt::LeftButton); // before the clock starts
-        flip = !flip;
+        prepare(flip);
         const int paintsBefore = counter.paints;
         const auto start = std::chrono::steady_clock::now();
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(sky), window->mapToGlobal(QPointF(sky)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window, &press);
+        action(flip);
         while (counter.paints == paintsBefore)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(sky), window->mapToGlobal(QPointF(sky)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(window, &release);
+        flip = !flip;
     }
     window->removeEventFilter(&counter);
     Disegna::Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The window with the season's drawing, shown and active (keys reach only
+// the active window); null, the benchmark skipped, if it does not activate.
+Disegna *ShownWindow(benchmark::State &state, int season)
+{
+    Disegna *window = Disegna::Get();
+    window->SetPicture(Drawings::Season(season));
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) {
+        state.SkipWithError("the window did not become active");
+        Disegna::Unload();
+        return nullptr;
+    }
+    QCoreApplication::processEvents();
+    return window;
+}
+
+ImageControl *Pencil(const Disegna *window, int number)
+{
+    return window->findChild<ImageControl *>(QStringLiteral("Image%1").arg(number));
+}
+
+// A press and a release on the canvas, sent straight to the window.
+void Press(Disegna *window, QPoint at, QEvent::Type type = QEvent::MouseButtonPress)
+{
+    QMouseEvent event(type, QPointF(at), window->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &event);
+}
+
+// Press on the sky of the shown window, then let the event loop repaint.
+void RunPressToRepaint(benchmark::State &state, int season)
+{
+    Disegna *window = ShownWindow(state, season);
+    if (!window)
+        return;
+    const QPoint sky = Seeds::ByRole(window->PersistentImage(), u"sky");
+    // Two pencils, so that every press changes the sky.
+    ImageControl *const pencils[2] = {Pencil(window, 10), Pencil(window, 3)};
+    TimeToRepaint(
+        state, window, [&](bool flip) { QTest::mouseClick(pencils[flip], Qt::LeftButton); },
+        [&](bool) {
+            Press(window, sky);
+            Press(window, sky, QEvent::MouseButtonRelease);
+        });
+}
+
+// The sky filled once, then Ctrl+Z and Ctrl+Y in turn, each to its repaint.
+void RunUndoToRepaint(benchmark::State &state, int season)
+{
+    Disegna *window = ShownWindow(state, season);
+    if (!window)
+        return;
+    QTest::mouseClick(Pencil(window, 10), Qt::LeftButton);
+    const QPoint sky = Seeds::ByRole(window->PersistentImage(), u"sky");
+    Press(window, sky);
+    Press(window, sky, QEvent::MouseButtonRelease);
+    TimeToRepaint(
+        state, window, [](bool) {},
+        [&](bool flip) { QTest::keyClick(window, flip ? Qt::Key_Y : Qt::Key_Z, Qt::ControlModifier); });
+}
+
+// The fill as the window makes it: through its history, which records it.
+void RunRecordedFill(benchmark::State &state, const Case &c)
+{
+    QImage image = c.canvas;
+    image.detach();
+    CanvasHistory history;
+    bool flip = false;
+    for (auto _ : state) {
+        history.Fill(image, c.seed.x(), c.seed.y(), image.pixel(c.seed), flip ? BrushB : BrushA);
+        flip = !flip;
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = c.area;
+    state.SetItemsProcessed(state.iterations() * c.area);
+}
+
+// One recorded change taken back and brought back in turn: each iteration
+// is one of the two, the same work. `bytes` is what the history keeps.
+void RunUndoRedo(benchmark::State &state, QImage image, CanvasHistory &history, const QImage &before, int pixels)
+{
+    const QImage after = image;
+    history.Undo(image);
+    if (image != before) {
+        state.SkipWithError("taking back did not give the canvas before");
+        return;
+    }
+    history.Redo(image);
+    if (image != after) {
+        state.SkipWithError("bringing back did not give the canvas after");
+        return;
+    }
+    bool back = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(back ? history.Undo(image) : history.Redo(image));
+        back = !back;
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = pixels;
+    state.counters["bytes"] = static_cast<double>(history.Bytes());
+    state.counters["cap"] = static_cast<double>(CanvasHistory::ByteCap);
+    state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+void RunUndoFill(benchmark::State &state, const Case &c)
+{
+    QImage image = c.canvas;
+    image.detach();
+    CanvasHistory history;
+    history.Fill(image, c.seed.x(), c.seed.y(), image.pixel(c.seed), BrushA);
+    RunUndoRedo(state, image, history, c.canvas, c.area);
+}
+
+// A drawing with its sky, wall, smallest area and outlines coloured, and
+// the clean drawing a restart makes of it.
+struct Restart {
+    QImage coloured, clean;
+    int pixels = 0;
+};
+
+Restart MakeRestart(int season)
+{
+    Restart r;
+    r.clean = Drawings::SeasonCanvas(season);
+    r.coloured = r.clean;
+    const QRgb brushes[] = {qRgb(0, 0, 192), qRgb(255, 255, 0), qRgb(255, 0, 0), qRgb(0, 128, 0)};
+    int i = 0;
+    for (const char *role : SeedNames) {
+        const QPoint seed = Seeds::ByRole(r.clean, QString::fromLatin1(role));
+        Platform::ExtFloodFill(r.coloured, seed.x(), seed.y(), r.coloured.pixel(seed), brushes[i++]);
+    }
+    for (int y = 0; y < r.clean.height(); ++y)
+        for (int x = 0; x < r.clean.width(); ++x)
+            r.pixels += r.clean.pixel(x, y) != r.coloured.pixel(x, y);
+    return r;
+}
+
+void RunRecordRestart(benchmark::State &state, const Restart &r)
+{
+    CanvasHistory history;
+    for (auto _ : state) {
+        history.RecordChange(r.coloured, r.clean);
+        history.Clear();
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = r.pixels;
+}
+
+void RunUndoRestart(benchmark::State &state, const Restart &r)
+{
+    CanvasHistory history;
+    history.RecordChange(r.coloured, r.clean);
+    RunUndoRedo(state, r.clean, history, r.coloured, r.pixels);
 }
 
 } // namespace
@@ -241,6 +389,8 @@ int main(int argc, char **argv)
 
     static std::vector<Case> cases; // kept for the lifetime of the run
     cases.reserve(16);
+    static std::vector<Restart> restarts;
+    restarts.reserve(4);
     for (int season = 0; season < 4; ++season) {
         if (Drawings::SeasonCanvas(season).isNull()) {
             std::fprintf(stderr, "bench_floodfill: the %s page cannot be read\n", SeasonNames[season]);
@@ -268,9 +418,28 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark(("BM_RunFloor" + suffix).c_str(), [c](benchmark::State &s) {
                 RunRunFloor(s, *c);
             });
+            benchmark::RegisterBenchmark(("BM_FillRecorded" + suffix).c_str(), [c](benchmark::State &s) {
+                RunRecordedFill(s, *c);
+            });
+            benchmark::RegisterBenchmark(("BM_Undo" + suffix).c_str(), [c](benchmark::State &s) {
+                RunUndoFill(s, *c);
+            });
         }
-        benchmark::RegisterBenchmark((std::string("BM_PressToRepaint/") + SeasonNames[season] + "/sky").c_str(),
+        const std::string name = std::string("/") + SeasonNames[season];
+        restarts.push_back(MakeRestart(season));
+        const Restart *r = &restarts.back();
+        benchmark::RegisterBenchmark(("BM_RecordRestart" + name).c_str(), [r](benchmark::State &s) {
+            RunRecordRestart(s, *r);
+        })->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_UndoRestart" + name).c_str(), [r](benchmark::State &s) {
+            RunUndoRestart(s, *r);
+        })->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_PressToRepaint" + name + "/sky").c_str(),
                                      [season](benchmark::State &s) { RunPressToRepaint(s, season); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_UndoToRepaint" + name + "/sky").c_str(),
+                                     [season](benchmark::State &s) { RunUndoToRepaint(s, season); })
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
     }

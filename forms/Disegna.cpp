@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Disegna.h"
 
 #include "audio/WaveSound.h"
@@ -18,6 +19,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <algorithm>
 
 namespace {
@@ -244,6 +246,13 @@ void Disegna::Wire()
     connect(picture1_, &ImageControl::Click, this, &Disegna::Picture1_Click);
     connect(command2_, &QPushButton::clicked, this, &Disegna::Command2_Click);
     connect(aniPushButton1_, &AniPushButton::press, this, &Disegna::AniPushButton1_Press);
+
+    // Taking back and bringing back changes of the canvas: keys only, no
+    // control of their own, and no sound.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
+            [this] { update(history_.Undo(image_)); });
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { update(history_.Redo(image_)); });
 }
 
 ImageControl *Disegna::Pencil(int controlNumber) const
@@ -256,6 +265,12 @@ ImageControl *Disegna::Pencil(int controlNumber) const
 void Disegna::SetPicture(Picture picture)
 {
     picture_ = std::move(picture);
+    PaintPicture();
+    history_.Clear();
+}
+
+void Disegna::PaintPicture()
+{
     image_.fill(BackColor);
     if (picture_ && !picture_->isNull()) {
         QPainter painter(&image_);
@@ -277,6 +292,8 @@ qint64 Disegna::Point(float x, float y) const
 void Disegna::Form_Load()
 {
     Command2_Click();
+    // Taking back stops at the drawing as the window shows it when loaded.
+    history_.Clear();
 }
 
 void Disegna::Form_MouseDown(int, int, float x, float y)
@@ -284,9 +301,8 @@ void Disegna::Form_MouseDown(int, int, float x, float y)
     fillStyle_ = 0; // a solid brush of the fill colour
     const qint64 surface = Point(x, y);
     if (surface >= 0) {
-        const QRect filled = Platform::ExtFloodFill(image_, static_cast<int>(x), static_cast<int>(y),
-                                                    ColourToRgb(static_cast<quint32>(surface)),
-                                                    ColourToRgb(fillColor_));
+        const QRect filled = history_.Fill(image_, static_cast<int>(x), static_cast<int>(y),
+                                           ColourToRgb(static_cast<quint32>(surface)), ColourToRgb(fillColor_));
         if (!filled.isEmpty())
             update(filled);
     }
@@ -326,7 +342,10 @@ void Disegna::Command2_Click()
     // wave service itself, as the season press does, rather than the
     // module routine the pencils share.
     sndPlaySound("suoni\\FLOP.wav", SND_ASYNC);
-    SetPicture(GetPicture());
+    // The picture assigned straight back, as one change that can be taken back.
+    const QImage before = image_;
+    PaintPicture();
+    history_.RecordChange(before, image_);
 }
 
 void Disegna::AniPushButton1_Press(qint16)

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "forms/CanvasHistory.h"
 #include "platform/Picture.h"
 
 #include <QImage>
@@ -28,7 +30,8 @@ public:
     static bool IsLoaded();
     static void Unload();
 
-    // Assigning a picture, even the one the window has, clears all fills.
+    // Assigning a picture, even the one the window has, clears all fills
+    // and starts a new page: what was done before can no longer be taken back.
     void SetPicture(Picture picture);
     Picture GetPicture() const { return picture_; }
 
@@ -63,11 +66,13 @@ private:
     void Command2_Click();
     void AniPushButton1_Press(qint16 index);
     void PrintForm();
+    void PaintPicture();
 
     QImage image_;
     Picture picture_;
     quint32 fillColor_ = 0x000000;
     int fillStyle_ = 1;
+    CanvasHistory history_; // this page's fills and restarts
 
     std::array<QWidget *, 3> picture2_{};
     QFrame *frame1_ = nullptr;

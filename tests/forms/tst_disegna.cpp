@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/AniPushButton.h"
 #include "controls/ImageControl.h"
 #include "fakes/FakeWaveOutput.h"
@@ -9,6 +10,7 @@
 #include "support/Controls.h"
 #include "support/Drawings.h"
 #include "support/ReferenceFill.h"
+#include "support/Repaints.h"
 
 #include <QFrame>
 #include <QMouseEvent>
@@ -56,26 +58,6 @@ ImageControl *Pencil(const Disegna *window, int number)
 ImageControl *Indicator(const Disegna *window)
 {
     return Controls::Named<ImageControl>(window, QStringLiteral("Image17"));
-}
-
-// What a window repaints while an action runs and the events settle.
-QRegion Repainted(QWidget *window, const std::function<void()> &action)
-{
-    struct Spy : QObject {
-        QRegion painted;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent *>(event)->region();
-            return false;
-        }
-    } spy;
-    QCoreApplication::processEvents();
-    window->installEventFilter(&spy);
-    action();
-    QCoreApplication::processEvents();
-    window->removeEventFilter(&spy);
-    return spy.painted;
 }
 
 // A press straight to the window at a position no pointer can reach.

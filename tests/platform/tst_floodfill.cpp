@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FloodFill.h"
 #include "support/Drawings.h"
 #include "support/ReferenceFill.h"
@@ -6,6 +7,8 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -24,24 +27,50 @@ QRect Difference(const QImage &a, const QImage &b)
     return r;
 }
 
+// The runs a fill reports cover each changed pixel exactly once, and no two
+// of them meet on a row: each is a whole run of the area.
+void CheckRuns(const QImage &before, const QImage &after, std::vector<Platform::FillRun> runs)
+{
+    QImage covered = before;
+    covered.detach();
+    for (const Platform::FillRun &run : runs) {
+        QVERIFY(run.n > 0 && covered.valid(run.x, run.y) && covered.valid(run.x + run.n - 1, run.y));
+        for (int x = run.x; x < run.x + run.n; ++x) {
+            QVERIFY2(covered.pixel(x, run.y) == before.pixel(x, run.y), "a pixel painted twice");
+            covered.setPixel(x, run.y, after.pixel(x, run.y));
+        }
+    }
+    QCOMPARE(covered, after);
+    std::sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); });
+    for (size_t i = 1; i < runs.size(); ++i)
+        QVERIFY(runs[i].y != runs[i - 1].y || runs[i].x > runs[i - 1].x + runs[i - 1].n);
+}
+
 // Fills with the reference and with ours, with and without the wide
-// vectors, and compares every pixel and the reported rectangle.
+// vectors and with and without the painted runs, and compares every pixel,
+// the reported rectangle and the runs.
 void CheckFill(QImage &image, QPoint seed, QRgb brush)
 {
     QImage expected = image;
     const QImage before = image;
     Reference::Fill(expected, seed, brush);
     for (const bool wide : {false, true}) {
-        Platform::SetFloodFillWideVectors(wide);
-        image = before;
-        image.detach();
-        const QRect changed = Platform::ExtFloodFill(image, seed.x(), seed.y(),
-                                                     image.valid(seed) ? image.pixel(seed) : 0, brush);
-        Platform::SetFloodFillWideVectors(true);
-        QVERIFY2(image == expected, qPrintable(QStringLiteral("%1 vectors: differs in %2")
-                                                   .arg(wide ? "wide" : "narrow")
-                                                   .arg(QDebug::toString(Difference(image, expected)))));
-        QCOMPARE(changed, Difference(before, image));
+        for (const bool withRuns : {false, true}) {
+            Platform::SetFloodFillWideVectors(wide);
+            image = before;
+            image.detach();
+            const QRgb surface = image.valid(seed) ? image.pixel(seed) : 0;
+            std::vector<Platform::FillRun> runs;
+            const QRect changed = withRuns ? Platform::ExtFloodFill(image, seed.x(), seed.y(), surface, brush, runs)
+                                           : Platform::ExtFloodFill(image, seed.x(), seed.y(), surface, brush);
+            Platform::SetFloodFillWideVectors(true);
+            QVERIFY2(image == expected, qPrintable(QStringLiteral("%1 vectors: differs in %2")
+                                                       .arg(wide ? "wide" : "narrow")
+                                                       .arg(QDebug::toString(Difference(image, expected)))));
+            QCOMPARE(changed, Difference(before, image));
+            if (withRuns)
+                CheckRuns(before, image, runs);
+        }
     }
 }
 
