@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which windowing platform the program asks for, from the session's
 // environment: X11 through XWayland in a Wayland session that offers it,
 // and always the platform the user named.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts a private Wayland desktop for the test run: the weston compositor
 # with XWayland, its own runtime folder and configuration. weston draws its
 # screen into a private Xvfb and takes its pointer and keyboard from there
