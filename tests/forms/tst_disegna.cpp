@@ -445,6 +445,7 @@ private slots:
         for (const QString &control : {QStringLiteral("Command1"), QStringLiteral("Picture1")}) {
             QFile::remove(pdf);
             ClickAt(window, InClient(window, window->findChild<QWidget *>(control)).center());
+            QVERIFY(Platform::WaitForQueuedPrints(std::chrono::seconds(30)));
             QVERIFY2(QFile::exists(pdf), qPrintable(control));
             QFile file(pdf);
             QVERIFY(file.open(QIODevice::ReadOnly));
@@ -488,7 +489,8 @@ private slots:
         Disegna *window = Shown();
         const QImage before = window->PersistentImage();
         QVERIFY(!Platform::PrintImage(window->grab().toImage()));
-        window->Command1_Click();
+        ClickAt(window, InClient(window, window->findChild<QWidget *>(QStringLiteral("Command1"))).center());
+        QVERIFY(Platform::WaitForQueuedPrints(std::chrono::seconds(30)));
         QCOMPARE(window->PersistentImage(), before);
         QVERIFY(window->isVisible());
     }
