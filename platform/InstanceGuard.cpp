@@ -31,7 +31,7 @@ public:
     explicit FolderTurn(int folder) : folder_(folder)
     {
         const timespec pause{0, 5'000'000};
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 1000; ++i) {
             if (flock(folder_, LOCK_EX | LOCK_NB) == 0) {
                 held_ = true;
                 return;
@@ -96,11 +96,12 @@ InstanceGuard::InstanceGuard(const QString &lockPath)
     // something that cannot be locked out of the way.
     for (int round = 0; round < 4; ++round) {
         bool isFile = false;
-        const int fd = OpenPlace(isFile);
+        bool notAGuard = false;
+        const int fd = OpenPlace(isFile, notAGuard);
         if (fd < 0) {
-            // A link, a socket, a pipe or an unreadable file: not a guard.
-            // unlinkat never follows a link and never removes a folder.
-            if (unlinkat(folder_, name_.constData(), 0) != 0)
+            // Cleared away: unlinkat never follows a link and never
+            // removes a folder.
+            if (!notAGuard || unlinkat(folder_, name_.constData(), 0) != 0)
                 break;
             continue;
         }
@@ -127,7 +128,7 @@ InstanceGuard::~InstanceGuard()
     Release();
 }
 
-int InstanceGuard::OpenPlace(bool &isFile) const
+int InstanceGuard::OpenPlace(bool &isFile, bool &notAGuard) const
 {
     // Read-only is enough for the lock, and nothing is written into a file
     // found there.
@@ -135,10 +136,15 @@ int InstanceGuard::OpenPlace(bool &isFile) const
                     S_IRUSR | S_IWUSR);
     if (fd < 0 && errno == EISDIR)
         fd = openat(folder_, name_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // A link, a socket, a file or folder this user may not read; any
+        // other failure (no room, no descriptors) says nothing of the place.
+        notAGuard = errno == ELOOP || errno == ENXIO || errno == EACCES;
         return -1;
+    }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+        notAGuard = true;
         close(fd);
         return -1;
     }

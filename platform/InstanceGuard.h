@@ -33,7 +33,7 @@ public:
     void Release();
 
 private:
-    int OpenPlace(bool &isFile) const;
+    int OpenPlace(bool &isFile, bool &notAGuard) const;
     bool StillAtPlace(int fd) const;
 
     int folder_ = -1;

@@ -276,21 +276,29 @@ private slots:
         QProcess *ending = nullptr;
         QCOMPARE(Start(env, &ending), QStringLiteral("first"));
 
-        const int folder = open(QFile::encodeName(runtime.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const QByteArray folderName = QFile::encodeName(runtime.path());
+        const int folder = open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         QVERIFY(folder >= 0);
+
+        // The ending copy keeps its file until its turn comes.
         QCOMPARE(flock(folder, LOCK_EX), 0);
         ending->write("end\n");
         QVERIFY(!ending->waitForFinished(500));
         QVERIFY(Exists(lock));
-        QProcess *next = Ready(env);
-        QVERIFY(next);
-        Go(next);
-        QVERIFY(!next->waitForReadyRead(500));
-        flock(folder, LOCK_UN);
-        close(folder);
-
+        QCOMPARE(flock(folder, LOCK_UN), 0);
         QVERIFY(ending->waitForFinished(10000));
         QCOMPARE(ending->exitCode(), 0);
+        QVERIFY(!Exists(lock));
+
+        // The starting copy looks only in its turn.
+        QProcess *next = Ready(env);
+        QVERIFY(next);
+        QCOMPARE(flock(folder, LOCK_EX), 0);
+        Go(next);
+        QVERIFY(!next->waitForReadyRead(500));
+        QVERIFY(!Exists(lock));
+        QCOMPARE(flock(folder, LOCK_UN), 0);
+        close(folder);
         QCOMPARE(Answer(next), QStringLiteral("first"));
         QVERIFY(Exists(lock));
     }
