@@ -5,17 +5,18 @@
 // glib names a member "signals", which Qt defines as a keyword: glib first.
 #include <vips/vips.h>
 
+#include "controls/ImageControl.h"
 #include "forms/Disegna.h"
-#include "modules/Artwork.h"
 #include "platform/FloodFill.h"
-#include "support/ReferenceFill.h"
+#include "support/Drawings.h"
+#include "support/Seeds.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPainter>
+#include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -28,29 +29,6 @@ const QRgb BrushA = qRgb(255, 0, 0);
 const QRgb BrushB = qRgb(0, 128, 0);
 const char *const SeasonNames[4] = {"spring", "summer", "autumn", "winter"};
 const char *const SeedNames[4] = {"sky", "wall", "outline", "speck"};
-
-QImage Canvas(int season)
-{
-    const Picture drawing = Artwork::LoadSeasonDrawing(season);
-    if (!drawing || drawing->isNull())
-        return {};
-    QImage canvas(Disegna::ClientWidth, Disegna::ClientHeight, QImage::Format_RGB32);
-    canvas.fill(qRgb(64, 64, 64));
-    QPainter(&canvas).drawImage(QPoint(0, 0), *drawing);
-    return canvas;
-}
-
-QPoint Seed(const QImage &canvas, const std::string &role)
-{
-    const std::vector<Reference::Area> white = Reference::Areas(canvas, qRgb(255, 255, 255));
-    if (role == "sky")
-        return white.at(0).seed;
-    if (role == "wall")
-        return white.at(1).seed;
-    if (role == "speck")
-        return white.back().seed;
-    return QPoint(0, 0); // the frame, joined to every outline that touches it
-}
 
 // A horizontal run of the filled area: row, first column, length.
 struct Run {
@@ -67,8 +45,8 @@ struct Case {
 Case MakeCase(int season, const std::string &role)
 {
     Case c;
-    c.canvas = Canvas(season);
-    c.seed = Seed(c.canvas, role);
+    c.canvas = Drawings::SeasonCanvas(season);
+    c.seed = Seeds::ByRole(c.canvas, QString::fromStdString(role));
     QImage probe = c.canvas;
     Reference::Fill(probe, c.seed, BrushA);
     c.area = 0;
@@ -209,10 +187,13 @@ void RunRunFloor(benchmark::State &state, const Case &c)
 void RunPressToRepaint(benchmark::State &state, int season)
 {
     Disegna *window = Disegna::Get();
-    window->SetPicture(Artwork::LoadSeasonDrawing(season));
+    window->SetPicture(Drawings::Season(season));
     window->show();
     QCoreApplication::processEvents();
-    const QPoint sky = Seed(window->PersistentImage(), "sky");
+    const QPoint sky = Seeds::ByRole(window->PersistentImage(), u"sky");
+    // Two pencils, so that every press changes the sky.
+    ImageControl *const pencils[2] = {window->findChild<ImageControl *>(QStringLiteral("Image10")),
+                                      window->findChild<ImageControl *>(QStringLiteral("Image3"))};
 
     struct PaintCounter : QObject {
         int paints = 0;
@@ -226,7 +207,7 @@ void RunPressToRepaint(benchmark::State &state, int season)
 
     bool flip = false;
     for (auto _ : state) {
-        window->SetFillColor(flip ? 0xC00000 : 0x0000FF);
+        QTest::mouseClick(pencils[flip], Qt::LeftButton); // before the clock starts
         flip = !flip;
         const int paintsBefore = counter.paints;
         const auto start = std::chrono::steady_clock::now();
@@ -260,10 +241,11 @@ int main(int argc, char **argv)
 
     static std::vector<Case> cases; // kept for the lifetime of the run
     cases.reserve(16);
-    int registered = 0;
     for (int season = 0; season < 4; ++season) {
-        if (Canvas(season).isNull())
-            continue;
+        if (Drawings::SeasonCanvas(season).isNull()) {
+            std::fprintf(stderr, "bench_floodfill: the %s page cannot be read\n", SeasonNames[season]);
+            return 1;
+        }
         for (const char *seed : SeedNames) {
             cases.push_back(MakeCase(season, seed));
             const Case *c = &cases.back();
@@ -286,15 +268,12 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark(("BM_RunFloor" + suffix).c_str(), [c](benchmark::State &s) {
                 RunRunFloor(s, *c);
             });
-            ++registered;
         }
         benchmark::RegisterBenchmark((std::string("BM_PressToRepaint/") + SeasonNames[season] + "/sky").c_str(),
                                      [season](benchmark::State &s) { RunPressToRepaint(s, season); })
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
     }
-    if (registered == 0)
-        std::fprintf(stderr, "bench_floodfill: no season drawing in the program, nothing to measure\n");
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

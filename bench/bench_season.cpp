@@ -12,6 +12,7 @@
 #include "forms/Form1.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -23,7 +24,8 @@ int season = 0;
 
 void PressAndShow()
 {
-    form->AniPushButton1_Press(static_cast<qint16>(season));
+    QWidget *button = form->findChild<QWidget *>(QStringLiteral("AniPushButton1_%1").arg(season));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 20));
     season = (season + 1) % 4;
     Disegna::Get()->repaint();
 }

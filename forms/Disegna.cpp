@@ -18,6 +18,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -104,14 +105,6 @@ void Disegna::Unload()
     window->deleteLater();
 }
 
-qint64 Disegna::PencilColour(int controlNumber)
-{
-    for (const PencilSetting &p : Pencils)
-        if (p.controlNumber == controlNumber)
-            return p.colour;
-    return -1;
-}
-
 Disegna::Disegna()
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowCloseButtonHint)
@@ -180,9 +173,7 @@ void Disegna::BuildControls()
         pencil->SetPicture(Artwork::LoadPencil(p.controlNumber));
         pencil->SetMouseIcon(hand);
         pencil->setGeometry(Platform::TwipsRect(0, p.top, 2685, 495));
-        const int number = p.controlNumber;
-        connect(pencil, &ImageControl::Click, this, [this, number] { Image_Click(number); });
-        pencils_[static_cast<size_t>(number - 1)] = pencil;
+        pencils_[static_cast<size_t>(p.controlNumber - 1)] = pencil;
     }
 
     // The bottom bar, back to front.
@@ -239,6 +230,15 @@ void Disegna::BuildControls()
     setTabOrder(aniPushButton1_, command2_);
     setTabOrder(command2_, command1_);
 
+    Wire();
+}
+
+void Disegna::Wire()
+{
+    for (const PencilSetting &p : Pencils) {
+        const int number = p.controlNumber;
+        connect(Pencil(number), &ImageControl::Click, this, [this, number] { Image_Click(number); });
+    }
     connect(command1_, &QPushButton::clicked, this, &Disegna::Command1_Click);
     connect(picture1_, &ImageControl::Click, this, &Disegna::Picture1_Click);
     connect(command2_, &QPushButton::clicked, this, &Disegna::Command2_Click);
@@ -261,7 +261,6 @@ void Disegna::SetPicture(Picture picture)
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.drawImage(QPoint(0, 0), *picture_);
     }
-    lastFilled_ = QRect();
     update();
 }
 
@@ -283,23 +282,24 @@ void Disegna::Form_MouseDown(int, int, float x, float y)
 {
     fillStyle_ = 0; // a solid brush of the fill colour
     const qint64 surface = Point(x, y);
-    lastFilled_ = QRect();
     if (surface >= 0) {
-        lastFilled_ = Platform::ExtFloodFill(image_, static_cast<int>(x), static_cast<int>(y),
-                                             ColourToRgb(static_cast<quint32>(surface)), ColourToRgb(fillColor_));
-        if (!lastFilled_.isEmpty())
-            update(lastFilled_);
+        const QRect filled = Platform::ExtFloodFill(image_, static_cast<int>(x), static_cast<int>(y),
+                                                    ColourToRgb(static_cast<quint32>(surface)),
+                                                    ColourToRgb(fillColor_));
+        if (!filled.isEmpty())
+            update(filled);
     }
     fillStyle_ = 1;
 }
 
 void Disegna::Image_Click(int controlNumber)
 {
-    const qint64 colour = PencilColour(controlNumber);
-    if (colour < 0)
+    const auto pencil = std::find_if(std::begin(Pencils), std::end(Pencils),
+                                     [controlNumber](const PencilSetting &p) { return p.controlNumber == controlNumber; });
+    if (pencil == std::end(Pencils))
         return;
     SoundsModule::PlayFlopSound();
-    fillColor_ = static_cast<quint32>(colour);
+    fillColor_ = pencil->colour;
     image17_->SetPicture(Pencil(controlNumber)->GetPicture());
 }
 
@@ -322,6 +322,9 @@ void Disegna::PrintForm()
 
 void Disegna::Command2_Click()
 {
+    // The restart sounds like a pencil but is its own effect: it calls the
+    // wave service itself, as the season press does, rather than the
+    // module routine the pencils share.
     sndPlaySound("suoni\\FLOP.wav", SND_ASYNC);
     SetPicture(GetPicture());
 }

@@ -34,40 +34,11 @@ public:
 
     // A Colour as &H00BBGGRR.
     quint32 FillColor() const { return fillColor_; }
-    void SetFillColor(quint32 colour) { fillColor_ = colour; }
     // 0 solid, 1 transparent.
     int FillStyle() const { return fillStyle_; }
-    void SetFillStyle(int style) { fillStyle_ = style; }
     // The colour of a pixel of the persistent image as &H00BBGGRR; -1 outside it.
     qint64 Point(float x, float y) const;
     const QImage &PersistentImage() const { return image_; }
-
-    // Controls, named as the handlers know them.
-    ImageControl *Pencil(int controlNumber) const; // 1 to 13 and 15
-    ImageControl *Image14() const { return image14_; }
-    ImageControl *Image17() const { return image17_; }
-    ImageControl *Picture1() const { return picture1_; }
-    QWidget *Picture2(int index) const { return picture2_[static_cast<size_t>(index)]; }
-    QFrame *Frame1() const { return frame1_; }
-    QFrame *Frame2() const { return frame2_; }
-    QPushButton *Command1() const { return command1_; }
-    QPushButton *Command2() const { return command2_; }
-    AniPushButton *AniPushButton1(int index) const { return index == 0 ? aniPushButton1_ : nullptr; }
-
-    // The pencils' colours by control number, &H00BBGGRR; -1 for no pencil.
-    static qint64 PencilColour(int controlNumber);
-
-    // Handlers, public so that tests can drive the window.
-    void Form_Load();
-    void Form_MouseDown(int button, int shift, float x, float y);
-    void Image_Click(int controlNumber);
-    void Command1_Click();
-    void Picture1_Click();
-    void Command2_Click();
-    void AniPushButton1_Press(qint16 index);
-
-    // The rectangle the last fill changed, in client pixels (empty if none).
-    QRect LastFilled() const { return lastFilled_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -80,13 +51,23 @@ private:
     ~Disegna() override;
 
     void BuildControls();
+    void Wire();
+    ImageControl *Pencil(int controlNumber) const; // 1 to 13 and 15
+
+    // Handlers.
+    void Form_Load();
+    void Form_MouseDown(int button, int shift, float x, float y);
+    void Image_Click(int controlNumber);
+    void Command1_Click();
+    void Picture1_Click();
+    void Command2_Click();
+    void AniPushButton1_Press(qint16 index);
     void PrintForm();
 
     QImage image_;
     Picture picture_;
     quint32 fillColor_ = 0x000000;
     int fillStyle_ = 1;
-    QRect lastFilled_;
 
     std::array<QWidget *, 3> picture2_{};
     QFrame *frame1_ = nullptr;

@@ -106,11 +106,6 @@ Form1::~Form1()
         instance = nullptr;
 }
 
-QWidget *Form1::ClientArea() const
-{
-    return client_;
-}
-
 void Form1::BuildMenus()
 {
     mnufile = menuBar()->addMenu(QStringLiteral("&File"));
