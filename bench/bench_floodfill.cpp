@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas fill on the four season drawings, beside OpenCV's and libvips'
 // flood fills on the same pixels, a memset of as many pixels and a plain
 // write of the area's runs, plus the time from a press in the running window

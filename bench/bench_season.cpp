@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From a season press to the colouring window shown with its drawing: the
 // whole handler (confirmation sound, music restart, window load or reuse,
 // centring, showing, the drawing assigned) plus a synchronous repaint of the

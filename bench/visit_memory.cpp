@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory over many visits, inside one process: the real windows with the
 // desktop's sound and music layers, a season pressed and the back button
 // pressed, again and again, with the mouse events Qt delivers for a click.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole visit, driven through the real windows: start, every season in
 // turn, pencils, fills, restart, print, back, the same season again, and the
 // exit question answered No then Yes. Sound, music, printer and message

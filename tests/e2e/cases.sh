@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The end-to-end cases, one function each: case_NAME. A case declares the
 # services it needs with `needs`, drives the program with the helpers of
 # driver.sh and fails with `fail`. Register a new case in CMakeLists.txt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A print server that has hung: it accepts every connection on a local
 // socket, reads whatever the client sends and never answers, as a cupsd
 // that is stuck or one on a machine gone to sleep does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
 #include "support/Controls.h"

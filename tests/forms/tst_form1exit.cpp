@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes/FakeMidiCommandLayer.h"
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Form1.h"

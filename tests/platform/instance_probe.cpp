@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A copy of the program as far as the single-instance guard goes: says
 // "ready", takes the guard on a line on its standard input, prints whether
 // an earlier copy holds it, then keeps it until the next line or the end of

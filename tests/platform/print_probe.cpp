@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Queues a page for the default printer and says "queued"; on a line on
 // its standard input it leaves through Qt's own shutdown (the event loop
 // returns, the application object goes, main returns), whether or not the

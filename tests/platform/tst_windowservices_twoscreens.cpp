@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Centring on a desktop with two screens of different sizes, the primary one
 // to the right of the other (two-screens.json).
 #include "platform/Twips.h"
