@@ -332,8 +332,9 @@ void Disegna::Picture1_Click()
 
 void Disegna::PrintForm()
 {
-    // The client area as the screen shows it, controls included.
-    Platform::PrintImage(grab().toImage());
+    // The client area as the screen shows it, controls included, taken
+    // now; the print system, however slow, is the worker's to wait for.
+    Platform::QueuePrint(grab().toImage());
 }
 
 void Disegna::Command2_Click()

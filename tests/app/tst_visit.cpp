@@ -192,6 +192,7 @@ private slots:
         Click(d, Qt::LeftButton, sky);
         const QImage beforePrint = d->PersistentImage();
         Click(Control(d, QStringLiteral("Command1")));
+        QVERIFY(Platform::WaitForQueuedPrints(std::chrono::seconds(30)));
         QFile pdf(pdfDir_.filePath(QStringLiteral("page.pdf")));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         const QByteArray pdfBytes = pdf.readAll();

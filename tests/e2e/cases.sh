@@ -655,13 +655,22 @@ case_fault_corrupt_music() {
   fault_then_exit
 }
 
-# print_survives: with printing broken, the print button neither ends the
-# program nor shows anything nor changes the canvas.
+# print_survives [COMMAND...]: with printing broken (by COMMAND, run just
+# before the press, if given), the print button neither ends the program
+# nor shows anything nor changes the canvas, and a fill right after the
+# press shows at once.
 print_survives() {
   start_program
   open_season 0
   local p; p=$(fill_and_check 11 1 filled)
+  local x y mark
+  read -r x y < <(find_white_area "$CASE_DIR/shots/filled.png" "${VISIBLE_CANVAS[@]}") \
+    || fail "no white area left on the drawing"
+  (($# == 0)) || "$@"
+  mark=$(now_ms)
   click "$COLOUR_ID" "${PRINT_XY[@]}"
+  click "$COLOUR_ID" "$x" "$y"
+  within "$mark" 1000 "a fill right after the press shows" shows_colour "$COLOUR_ID" "$x" "$y" "${PENCIL_RGB[11]}"
   sleep 3
   alive "$PROGRAM_PID" || fail "the program ended on printing"
   local n; n=$(xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '.' 2>/dev/null | wc -l)
@@ -891,4 +900,206 @@ case_wayland_alone() {
   compositor_screenshot "$CASE_DIR/shots/question.png"
   seat_keys Tab space
   wait_exit "$PROGRAM_PID" 10 || fail "the program still runs 10 s after Yes"
+}
+
+case_fault_printer_rejecting() {
+  needs x cups
+  cupsreject "$E2E_PRINTER"
+  CLEANUP_COMMANDS+=('cupsaccept "$E2E_PRINTER"')
+  print_survives
+}
+
+# The default printer's queue is deleted while the colouring window is open.
+case_fault_printer_removed() {
+  needs x cups
+  CLEANUP_COMMANDS+=('lpadmin -p "$E2E_PRINTER" -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd && lpadmin -d "$E2E_PRINTER"')
+  print_survives lpadmin -x "$E2E_PRINTER"
+}
+
+# ---- A print server that never answers ---------------------------------
+
+# start_hung_print_server: the program's print server accepts and never
+# answers (a hung cupsd, a server on a machine gone to sleep).
+start_hung_print_server() {
+  [[ -x ${E2E_HUNG_PRINT_SERVER:-} ]] || skip "no hung print server was built"
+  HUNG_LOG=$CASE_DIR/hung-print-server.log
+  local sock=$CASE_DIR/hung-cups.sock
+  "$E2E_HUNG_PRINT_SERVER" "$sock" >"$HUNG_LOG" 2>&1 &
+  local pid=$!
+  CLEANUP_COMMANDS+=("kill $pid 2>/dev/null; wait $pid 2>/dev/null")
+  local deadline=$((SECONDS + 10))
+  until grep -qx listening "$HUNG_LOG"; do
+    ((SECONDS < deadline)) || fail "the hung print server did not start: $(cat "$HUNG_LOG")"
+    sleep 0.05
+  done
+  PROGRAM_CUPS_SERVER=$sock
+}
+
+# press_print_on_hung_server [TIMES]: presses the print button and waits
+# until the program has reached the server, whose answer never comes.
+press_print_on_hung_server() {
+  local i
+  for i in $(seq "${1:-1}"); do
+    click "$COLOUR_ID" "${PRINT_XY[@]}"
+  done
+  local deadline=$((SECONDS + 10))
+  until grep -q '^accepted' "$HUNG_LOG"; do
+    ((SECONDS < deadline)) || fail "the program never reached the print server"
+    sleep 0.05
+  done
+}
+
+# Print pressed (three times) against a server that never answers: the
+# window goes on answering at once: a fill shows, the back button closes
+# the colouring window and the close box asks the exit question, each
+# within a second.
+case_print_server_hangs() {
+  needs x
+  start_hung_print_server
+  start_program
+  open_season 0
+  click "$COLOUR_ID" "$PENCIL_X" "${PENCIL_Y[11]}"
+  sleep 0.2
+  screenshot "$CASE_DIR/shots/before.png" "$COLOUR_ID"
+  local x y mark
+  read -r x y < <(find_white_area "$CASE_DIR/shots/before.png" "${VISIBLE_CANVAS[@]}") \
+    || fail "no white area on the drawing"
+  press_print_on_hung_server 3
+
+  mark=$(now_ms)
+  click "$COLOUR_ID" "$x" "$y"
+  within "$mark" 1000 "the fill shows" shows_colour "$COLOUR_ID" "$x" "$y" "${PENCIL_RGB[11]}"
+
+  mark=$(now_ms)
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  within "$mark" 1000 "the back button closes the colouring window" window_gone "$PROGRAM_PID" "$COLOUR_TITLE"
+
+  mark=$(now_ms)
+  close_box "$MAIN_ID"
+  within "$mark" 1000 "the exit question shows" window_shown "$PROGRAM_PID" Uscita
+  local box; box=$(wait_window "$PROGRAM_PID" Uscita 1)
+  answer_question "$box" no
+  wait_window_gone "$PROGRAM_PID" Uscita || fail "the question stays open after No"
+  sleep 0.5
+  alive "$PROGRAM_PID" || fail "the program ended on No"
+}
+
+# Leaving while a print job hangs on the server: Yes ends the program
+# within 2 s; it does not wait for the server.
+case_exit_while_print_hangs() {
+  needs x
+  start_hung_print_server
+  start_program
+  open_season 2
+  press_print_on_hung_server
+  press_key "$MAIN_ID" alt+f && sleep 0.2 && xdotool key e
+  local box; box=$(wait_window "$PROGRAM_PID" Uscita 5)
+  answer_question "$box" yes
+  local mark; mark=$(now_ms)
+  within "$mark" 2000 "the program ends" ended "$PROGRAM_PID"
+}
+
+# ---- The single-copy guard -----------------------------------------------
+
+# first_copy_shows PID: the copy shows its main window, not the message
+# that another copy runs.
+first_copy_shows() {
+  local pid=$1 deadline=$((SECONDS + 20))
+  while ((SECONDS < deadline)); do
+    window_shown "$pid" Pintallo && fail "refused to start: \"Programma già in esecuzione!\""
+    window_shown "$pid" "$MAIN_TITLE" && return 0
+    alive "$pid" || fail "the copy ended: $(tail -5 "$CASE_DIR"/*.log)"
+    sleep 0.1
+  done
+  fail "no main window within 20 s"
+}
+
+# second_copy_refused: a further copy shows the message and ends on OK.
+second_copy_refused() {
+  start_program "$CASE_DIR/second.log"
+  local box; box=$(wait_window "$PROGRAM_PID" Pintallo)
+  window_shown "$PROGRAM_PID" "$MAIN_TITLE" && fail "the second copy showed a main window"
+  press_key "$box" Return
+  wait_exit "$PROGRAM_PID" 10 || fail "the second copy still runs after OK"
+}
+
+# Whatever a crash, a power cut or an older copy left at the guard's place
+# never refuses a start; the guard still keeps a second copy out, nothing
+# is written through a link, and a normal exit leaves the place as the
+# copy found it or empty.
+case_left_over_locks() {
+  needs x
+  local lock=$CASE_DIR/runtime/brindolia.lock outside=$CASE_DIR/outside shape dead
+  mkdir -p "$outside"
+  sleep 0 & dead=$!
+  wait "$dead"
+  for shape in empty-old garbage foreign-host dead-process folder dangling-link; do
+    note "$shape"
+    rm -rf "$lock"
+    case $shape in
+      empty-old) : >"$lock"; touch -d '1 hour ago' "$lock" ;;
+      garbage) head -c 300 /dev/urandom >"$lock" ;;
+      foreign-host) printf '%s\n' 4242 brindolia elsewhere.example.org >"$lock" ;;
+      dead-process) printf '%s\n' "$dead" brindolia "$(hostname)" >"$lock" ;;
+      folder) mkdir "$lock" ;;
+      dangling-link) ln -s "$outside/lock" "$lock" ;;
+    esac
+    start_program "$CASE_DIR/$shape.log"
+    local first=$PROGRAM_PID
+    first_copy_shows "$first"
+    second_copy_refused
+    end_normally "$first" "$(wait_window "$first" "$MAIN_TITLE")"
+    [[ -z $(ls -A "$outside") ]] || fail "$shape: written outside the runtime folder: $(ls -A "$outside")"
+    if [[ $shape == folder ]]; then
+      [[ -d $lock ]] || fail "$shape: the folder left there is gone"
+    else
+      [[ -e $lock || -L $lock ]] && fail "$shape: left at the guard's place after the exit: $(ls -l "$lock")"
+    fi
+  done
+  return 0
+}
+
+# Two copies started at the same instant, ten times: each time exactly one
+# main window and one refusal.
+case_two_copies_at_once() {
+  needs x
+  local round a b deadline
+  for round in $(seq 10); do
+    PROGRAM_START_GATE=$CASE_DIR/gate-$round
+    start_program "$CASE_DIR/round$round-a.log"; a=$PROGRAM_PID
+    start_program "$CASE_DIR/round$round-b.log"; b=$PROGRAM_PID
+    sleep 0.2
+    open_start_gate
+    deadline=$((SECONDS + 20))
+    until (window_shown "$a" "$MAIN_TITLE" || window_shown "$a" Pintallo) \
+          && (window_shown "$b" "$MAIN_TITLE" || window_shown "$b" Pintallo); do
+      ((SECONDS < deadline)) || fail "round $round: the copies did not both show a window"
+      sleep 0.1
+    done
+    sleep 0.3 # a late second main window would show by now
+    local mains=0 pid
+    for pid in "$a" "$b"; do
+      window_shown "$pid" "$MAIN_TITLE" && mains=$((mains + 1))
+    done
+    ((mains == 1)) || fail "round $round: $mains main windows"
+    kill -KILL "$a" "$b"
+    wait_exit "$a" 5 && wait_exit "$b" 5 || fail "round $round: the copies do not end"
+  done
+  unset PROGRAM_START_GATE
+}
+
+# Without a usable runtime folder (none named, or one that is not there)
+# the program starts and the guard still keeps a second copy out.
+case_no_runtime_folder() {
+  needs x
+  local runtime
+  for runtime in "" "$CASE_DIR/no-such-folder"; do
+    note "runtime folder \"$runtime\""
+    PROGRAM_RUNTIME=$runtime
+    start_program
+    local first=$PROGRAM_PID
+    first_copy_shows "$first"
+    second_copy_refused
+    end_normally "$first" "$(wait_window "$first" "$MAIN_TITLE")"
+  done
 }

@@ -36,7 +36,6 @@ program_env() {
   local e=(env -i
     PATH=/usr/bin:/bin
     HOME="$CASE_DIR/home"
-    XDG_RUNTIME_DIR="$CASE_DIR/runtime"
     TMPDIR="$CASE_DIR/tmp"
     LANG=C.UTF-8
     PULSE_CLIENTCONFIG="$pulse_conf"
@@ -52,6 +51,9 @@ program_env() {
   else
     e+=(DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb)
   fi
+  # PROGRAM_RUNTIME names another runtime folder; set empty, there is none.
+  local runtime=${PROGRAM_RUNTIME-$CASE_DIR/runtime}
+  [[ -n $runtime ]] && e+=(XDG_RUNTIME_DIR="$runtime")
   [[ -n ${PROGRAM_SESSION_MANAGER:-} ]] && e+=(SESSION_MANAGER="$PROGRAM_SESSION_MANAGER")
   [[ -n ${ASAN_OPTIONS:-} ]] && e+=(ASAN_OPTIONS="$ASAN_OPTIONS")
   [[ -n ${UBSAN_OPTIONS:-} ]] && e+=(UBSAN_OPTIONS="$UBSAN_OPTIONS")
@@ -81,7 +83,8 @@ private_install() {
 PROGRAM_HIDE=()
 
 # start_program [LOG]: starts a copy from the case's working folder;
-# sets PROGRAM_PID.
+# sets PROGRAM_PID. With PROGRAM_START_GATE naming a file, the copy waits
+# until the file is there (open_start_gate), so that copies start together.
 start_program() {
   local log=${1:-$CASE_DIR/program.log}
   local prefix=${PROGRAM_PREFIX:-$E2E_PREFIX}
@@ -93,12 +96,17 @@ start_program() {
     wrap=(unshare -m --propagation private sh -c 'for d in $HIDE; do mount -t tmpfs none "$d" || exit 97; done; exec "$@"' _)
     envv+=(HIDE="${PROGRAM_HIDE[*]}")
   fi
-  (cd "$CASE_DIR/cwd" && exec "${envv[@]}" "${wrap[@]}" "$prefix/bin/brindolia" >>"$log" 2>&1) &
+  local gate=${PROGRAM_START_GATE:-/}
+  (cd "$CASE_DIR/cwd" && until [[ -e $gate ]]; do sleep 0.005; done && exec "${envv[@]}" "${wrap[@]}" "$prefix/bin/brindolia" >>"$log" 2>&1) &
   PROGRAM_PID=$!
   PROGRAM_PIDS+=("$PROGRAM_PID")
 }
 
+# open_start_gate: every copy waiting at PROGRAM_START_GATE starts at once.
+open_start_gate() { : >"$PROGRAM_START_GATE"; }
+
 alive() { kill -0 "$1" 2>/dev/null && [[ $(ps -o stat= -p "$1") != Z* ]]; }
+ended() { ! alive "$1"; }
 
 # wait_window PID TITLE [SECONDS]: id of the visible window with exactly
 # that title that belongs to PID.
@@ -474,4 +482,42 @@ centring_request() {
     ((x >= ex - 1 && x <= ex + 1 && y >= ey - 1 && y <= ey + 1)) && return 0
   done
   fail "window $id asks for $x,$y: not centred on the ${sw}x${sh} screen, with or without its frame"
+}
+
+# now_ms: the clock in milliseconds.
+now_ms() { date +%s%3N; }
+
+# within SINCE_MS LIMIT_MS WHAT CHECK...: runs CHECK until it succeeds and
+# fails the case unless a try begun within LIMIT_MS of SINCE_MS succeeded.
+within() {
+  local since=$1 limit=$2 what=$3 t
+  shift 3
+  while :; do
+    t=$(now_ms)
+    if "$@"; then
+      note "$what after $((t - since)) ms"
+      return 0
+    fi
+    ((t - since <= limit)) || fail "$what: not within $limit ms"
+    sleep 0.05
+  done
+}
+
+# window_shown PID TITLE: a visible window with exactly that title.
+window_shown() {
+  xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" >/dev/null 2>&1
+}
+
+# shows_colour WINDOW X Y R,G,B: the window shows that colour at the point.
+shows_colour() {
+  screenshot "$CASE_DIR/shots/poll.png" "$1" && [[ $(pixel "$CASE_DIR/shots/poll.png" "$2" "$3") == "$4" ]]
+}
+
+# end_normally PID WINDOW: the exit question from the main window's close
+# box, answered Yes; the program must end.
+end_normally() {
+  close_box "$2"
+  local box; box=$(wait_window "$1" Uscita 10)
+  answer_question "$box" yes
+  wait_exit "$1" 10 || fail "the program still runs 10 s after Yes"
 }

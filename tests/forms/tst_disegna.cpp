@@ -465,6 +465,7 @@ private slots:
         for (const QString &control : {QStringLiteral("Command1"), QStringLiteral("Picture1")}) {
             QFile::remove(pdf);
             ClickAt(window, InClient(window, window->findChild<QWidget *>(control)).center());
+            QVERIFY(Platform::WaitForQueuedPrints(std::chrono::seconds(30)));
             QVERIFY2(QFile::exists(pdf), qPrintable(control));
             QFile file(pdf);
             QVERIFY(file.open(QIODevice::ReadOnly));
@@ -509,6 +510,7 @@ private slots:
         const QImage before = window->PersistentImage();
         QVERIFY(!Platform::PrintImage(window->grab().toImage()));
         Click(Controls::Named(window, QStringLiteral("Command1")));
+        QVERIFY(Platform::WaitForQueuedPrints(std::chrono::seconds(30)));
         QCOMPARE(window->PersistentImage(), before);
         QVERIFY(window->isVisible());
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Takes the program's single-instance guard, prints whether an earlier copy
-// holds it, then keeps it until its standard input closes.
+// A copy of the program as far as the single-instance guard goes: says
+// "ready", takes the guard on a line on its standard input, prints whether
+// an earlier copy holds it, then keeps it until the next line or the end of
+// its input and ends normally.
 #include "platform/InstanceGuard.h"
 
 #include <QCoreApplication>
@@ -8,13 +10,21 @@
 #include <iostream>
 #include <string>
 
+namespace {
+void Say(const char *text)
+{
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const bool previous = Platform::PreviousInstance();
-    std::printf("%s\n", previous ? "previous" : "first");
-    std::fflush(stdout);
     std::string line;
+    Say("ready");
+    std::getline(std::cin, line);
+    Say(Platform::PreviousInstance() ? "previous" : "first");
     std::getline(std::cin, line);
     return 0;
 }
