@@ -208,7 +208,8 @@ case_cleanup() {
   done
   for pid in "${PROGRAM_PIDS[@]}"; do
     if alive "$pid"; then
-      kill -KILL "$pid" 2>/dev/null
+      # It may end on its own between the look and the kill.
+      kill -KILL "$pid" 2>/dev/null || true
       # The launcher execs the program, so the pid is the program's own.
       wait "$pid" 2>/dev/null || true
     fi
