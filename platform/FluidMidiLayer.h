@@ -16,8 +16,8 @@ namespace Platform {
 class FluidMidiLayer : public MidiCommandLayer {
 public:
     struct Options {
-        // Renders only when asked (Render), with no audio output and sample
-        // timing: a test hears exactly what was played, faster than real time.
+        // Renders only when asked (Render), with no audio output: a test
+        // hears exactly what was played, faster than real time.
         bool renderToMemory = false;
         QStringList soundFonts = DefaultSoundFonts(); // the first that loads is used
         QByteArrayList drivers = {"pulseaudio", "alsa"};
@@ -54,7 +54,6 @@ private:
     struct Device;
 
     Engine *ReadyEngine();
-    bool EnsureOutput(Engine &engine);
     unsigned Open(const QList<QByteArray> &words);
     Device *Find(const QByteArray &alias);
     void Rewind(Device &device);

@@ -23,7 +23,7 @@ namespace Platform {
     X(fluid_synth_all_notes_off)                                                                   \
     X(fluid_synth_all_sounds_off)                                                                  \
     X(fluid_synth_write_float)                                                                     \
-    X(new_fluid_audio_driver)                                                                      \
+    X(new_fluid_audio_driver2)                                                                     \
     X(delete_fluid_audio_driver)                                                                   \
     X(new_fluid_player)                                                                            \
     X(delete_fluid_player)                                                                         \
