@@ -15,6 +15,9 @@ public:
     virtual bool Start(Render render, void *data) = 0;
     // Returns once render is no longer called; nothing when not started.
     virtual void Stop() = 0;
+    // False once the output has gone from under it (the sound server went
+    // away): render is no longer called, and only a new start brings it back.
+    virtual bool Running() const = 0;
 };
 
 } // namespace Platform

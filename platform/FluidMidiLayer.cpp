@@ -1,7 +1,7 @@
 #include "platform/FluidMidiLayer.h"
 
-#include "platform/FluidAudioDriver.h"
 #include "platform/FluidSynthLibrary.h"
+#include "platform/SoundServerModule.h"
 #include "platform/SynthOutput.h"
 
 #include <QFile>
@@ -116,22 +116,12 @@ struct FluidMidiLayer::Loader {
 
 namespace {
 
-void QuietAlsa(const char *, int, const char *, int, const char *, ...)
-{
-}
-
 void SilenceLibraryLog(const FluidSynthLibrary &fluid)
 {
     static std::once_flag once;
     std::call_once(once, [&fluid] {
         for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
             fluid.fluid_set_log_function(level, nullptr, nullptr);
-        // The ALSA library, which the synthesizer brings along, complains on
-        // the terminal when there is no sound card; failures stay silent here.
-        using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
-        using SetHandler = int (*)(Handler);
-        if (void *set = fluid.Symbol("snd_lib_error_set_handler"))
-            reinterpret_cast<SetHandler>(set)(&QuietAlsa);
     });
 }
 
@@ -194,6 +184,12 @@ QStringList FluidMidiLayer::DefaultSoundFonts()
             QStringLiteral("/usr/share/sounds/sf3/default-GM.sf3")};
 }
 
+std::unique_ptr<AudioDriver> FluidMidiLayer::DesktopOutput()
+{
+    const SoundServerModule *module = SoundServerModule::Load(SoundServerModule::DefaultFile());
+    return module == nullptr ? nullptr : std::unique_ptr<AudioDriver>(module->newDriver());
+}
+
 namespace {
 
 std::shared_ptr<FluidMidiLayer::Engine> LoadEngine(const FluidMidiLayer::Options &options)
@@ -227,12 +223,15 @@ std::shared_ptr<FluidMidiLayer::Engine> LoadEngine(const FluidMidiLayer::Options
             break;
         }
     }
-    if (engine->soundFontLoaded && !options.renderToMemory) {
+    std::unique_ptr<AudioDriver> driver;
+    if (engine->soundFontLoaded && !options.renderToMemory && options.output)
+        driver = options.output();
+    if (driver != nullptr) {
         FluidMidiLayer::Engine *raw = engine.get();
         engine->output = std::make_unique<SynthOutput>(
-            std::make_unique<FluidAudioDriver>(fluid, engine->settings, options.drivers),
+            std::move(driver),
             [raw](int frames, float *left, float *right) { return raw->Render(frames, left, right); },
-            SynthOutput::Timing{});
+            SynthOutput::Timing{std::chrono::milliseconds(250), FluidMidiLayer::SampleRate});
     }
     return engine;
 }
@@ -373,11 +372,16 @@ unsigned FluidMidiLayer::SendString(const char *command, char *returnBuffer, uns
         // The end of the music is the end: playing again starts afresh.
         if (device->atEnd || device->player == nullptr)
             Rewind(*device);
-        // The way to the speakers opens with the music; without one, the
-        // music does not start.
-        SynthOutput *output = device->engine->output.get();
-        if (device->player == nullptr || (output != nullptr && !output->Open()) || !device->Play())
+        if (device->player == nullptr || !device->Play())
             return MciErrHardware;
+        // The way to the speakers opens with the music, which has started
+        // first so that its beginning is in the first sound sent; without a
+        // way, the music does not start.
+        SynthOutput *output = device->engine->output.get();
+        if (!options_.renderToMemory && (output == nullptr || !output->Open())) {
+            Rewind(*device);
+            return MciErrHardware;
+        }
         device->mode = Device::Mode::Playing;
         return MciOk;
     }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/AudioDriver.h"
 #include "platform/MidiCommandLayer.h"
 
 #include <QByteArrayList>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,7 +22,8 @@ public:
         // hears exactly what was played, faster than real time.
         bool renderToMemory = false;
         QStringList soundFonts = DefaultSoundFonts(); // the first that loads is used
-        QByteArrayList drivers = {"pulseaudio", "alsa"};
+        // The way to the speakers, opened while music plays; null for none.
+        std::function<std::unique_ptr<AudioDriver>()> output = DesktopOutput;
         QByteArray library; // the FluidSynth library file; empty for the installed one
     };
 
@@ -32,6 +35,8 @@ public:
     // The program's own device, created on first use and kept to the end.
     static FluidMidiLayer &Desktop();
     static QStringList DefaultSoundFonts();
+    // The desktop's sound server, through the module beside the program.
+    static std::unique_ptr<AudioDriver> DesktopOutput();
 
     // Starts loading the synthesizer in the background, so that the first
     // open does not hold up the window; an open waits for the load to end.

@@ -21,25 +21,18 @@ SynthOutput::~SynthOutput()
     Close();
 }
 
-std::int64_t SynthOutput::Now()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
 bool SynthOutput::Open()
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto stalled = std::chrono::nanoseconds(timing_.stalled).count();
-        if (open_ && Now() - lastRendered_.load() <= stalled) {
+        if (open_ && driver_->Running()) {
             // The music about to start must not find it closed by the watcher.
-            lastHeard_.store(Now());
+            quietFrames_.store(0);
             return true;
         }
     }
     Close();
-    lastHeard_.store(Now());
-    lastRendered_.store(Now());
+    quietFrames_.store(0);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!driver_->Start(&SynthOutput::Render, this))
@@ -79,23 +72,20 @@ void SynthOutput::Render(void *self, int frames, float *left, float *right)
     float peak = 0.0f;
     for (int i = 0; i < frames; ++i)
         peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
-    const std::int64_t now = Now();
-    output->lastRendered_.store(now);
     if (playing || peak > Silence)
-        output->lastHeard_.store(now);
+        output->quietFrames_.store(0);
+    else
+        output->quietFrames_.fetch_add(frames);
 }
 
 void SynthOutput::Watch()
 {
-    const auto quiet = std::chrono::nanoseconds(timing_.quiet).count();
-    const auto stalled = std::chrono::nanoseconds(timing_.stalled).count();
     std::unique_lock<std::mutex> lock(mutex_);
     while (!closing_) {
         wake_.wait_for(lock, timing_.poll);
         if (closing_)
             break;
-        const std::int64_t now = Now();
-        if (now - lastHeard_.load() > quiet || now - lastRendered_.load() > stalled) {
+        if (quietFrames_.load() >= timing_.quietFrames || !driver_->Running()) {
             // Render never takes the lock, so the driver's thread can end.
             driver_->Stop();
             open_ = false;

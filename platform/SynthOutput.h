@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -12,9 +13,9 @@
 
 // The synthesizer's way to the speakers, open only while there is something
 // to hear: opened when music starts, closed once it has been silent for a
-// moment (the tune ended, was stopped or paused), and replaced when its
-// thread has stopped (the sound server went away). While closed, nothing of
-// it runs.
+// moment (the tune ended, was stopped or paused) or its output has gone (the
+// sound server went away), opened afresh by the next music. While closed,
+// nothing of it runs.
 namespace Platform {
 
 class SynthOutput {
@@ -24,9 +25,11 @@ public:
     using Source = std::function<bool(int frames, float *left, float *right)>;
 
     struct Timing {
-        std::chrono::milliseconds poll{250};    // how often an open output is looked at
-        std::chrono::milliseconds quiet{1000};  // silence after the music before it closes
-        std::chrono::milliseconds stalled{1000}; // no rendering for this long: its thread has stopped
+        std::chrono::milliseconds poll{250}; // how often an open output is looked at
+        // How much silence, in frames rendered, after the music before it
+        // closes. Counted in what was rendered, not in time: a sound server
+        // may ask for nothing for a while, and that is no silence.
+        std::int64_t quietFrames = 44100;
     };
 
     SynthOutput(std::unique_ptr<AudioDriver> driver, Source source, Timing timing);
@@ -41,10 +44,7 @@ public:
     bool IsOpen() const;
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     static void Render(void *self, int frames, float *left, float *right);
-    static std::int64_t Now();
     void Watch();
 
     std::unique_ptr<AudioDriver> driver_;
@@ -57,9 +57,9 @@ private:
     bool closing_ = false;
     std::thread watcher_; // runs while the output is open
 
-    // Steady-clock nanoseconds, written by the output's thread.
-    std::atomic<std::int64_t> lastHeard_{0};
-    std::atomic<std::int64_t> lastRendered_{0};
+    // Silent frames rendered since the music or the last sound, written by
+    // the output's thread.
+    std::atomic<std::int64_t> quietFrames_{0};
 };
 
 } // namespace Platform

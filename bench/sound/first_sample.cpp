@@ -86,10 +86,10 @@ int main(int argc, char **argv)
         for (int i = 0; i < FragmentFrames; ++i) {
             if (std::fabs(buffer[i * Channels]) <= Audible && std::fabs(buffer[i * Channels + 1]) <= Audible)
                 continue;
-            // The frame sounded as long before its arrival as the frames
-            // after it in the fragment, plus what the stream still holds.
-            const pa_usec_t held = pa_simple_get_latency(rec, &error);
-            const double ago = (FragmentFrames - i) * 1000.0 / Rate + static_cast<double>(held) / 1000.0;
+            // The monitor hands on what the sink mixes as it mixes it: the
+            // frame reached the sink as long before its arrival here as the
+            // frames after it in the fragment take.
+            const double ago = (FragmentFrames - i) * 1000.0 / Rate;
             std::printf("%.1f\n", Ms(arrived - click) - ago);
             return 0;
         }

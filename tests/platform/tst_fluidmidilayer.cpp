@@ -269,7 +269,7 @@ private slots:
         // The way to the speakers is only opened when the music starts: the
         // file opens, the music does not start, and a later play tries again.
         FluidMidiLayer::Options noOutput;
-        noOutput.drivers = {"no-such-driver"};
+        noOutput.output = [] { return std::unique_ptr<Platform::AudioDriver>(); };
         FluidMidiLayer withoutOutput(noOutput);
         QCOMPARE(Send(withoutOutput, OpenTune()), 0u);
         QCOMPARE(Send(withoutOutput, "play PlayMidi"), unsigned(Platform::MciErrHardware));
