@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two commands do all set-up on a fresh machine: `make run` and `make test`.
 PRESET ?= default
 BUILD_DIR := build/$(PRESET)

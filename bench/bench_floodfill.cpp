@@ -1,21 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas fill on the four season drawings, beside OpenCV's and libvips'
 // flood fills on the same pixels, a memset of as many pixels and a plain
 // write of the area's runs, plus the time from a press in the running window
-// to the repainted screen.
+// to the repainted screen. Beside each fill: the same fill recorded in the
+// window's history, taking it back, and the bytes the history keeps for it;
+// for each drawing, a restart of a coloured drawing recorded and taken back.
 // glib names a member "signals", which Qt defines as a keyword: glib first.
 #include <vips/vips.h>
 
+#include "controls/ImageControl.h"
+#include "forms/CanvasHistory.h"
 #include "forms/Disegna.h"
-#include "modules/Artwork.h"
 #include "platform/FloodFill.h"
-#include "support/ReferenceFill.h"
+#include "support/Drawings.h"
+#include "support/Seeds.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPainter>
+#include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -28,29 +33,6 @@ const QRgb BrushA = qRgb(255, 0, 0);
 const QRgb BrushB = qRgb(0, 128, 0);
 const char *const SeasonNames[4] = {"spring", "summer", "autumn", "winter"};
 const char *const SeedNames[4] = {"sky", "wall", "outline", "speck"};
-
-QImage Canvas(int season)
-{
-    const Picture drawing = Artwork::LoadSeasonDrawing(season);
-    if (!drawing || drawing->isNull())
-        return {};
-    QImage canvas(Disegna::ClientWidth, Disegna::ClientHeight, QImage::Format_RGB32);
-    canvas.fill(qRgb(64, 64, 64));
-    QPainter(&canvas).drawImage(QPoint(0, 0), *drawing);
-    return canvas;
-}
-
-QPoint Seed(const QImage &canvas, const std::string &role)
-{
-    const std::vector<Reference::Area> white = Reference::Areas(canvas, qRgb(255, 255, 255));
-    if (role == "sky")
-        return white.at(0).seed;
-    if (role == "wall")
-        return white.at(1).seed;
-    if (role == "speck")
-        return white.back().seed;
-    return QPoint(0, 0); // the frame, joined to every outline that touches it
-}
 
 // A horizontal run of the filled area: row, first column, length.
 struct Run {
@@ -67,8 +49,8 @@ struct Case {
 Case MakeCase(int season, const std::string &role)
 {
     Case c;
-    c.canvas = Canvas(season);
-    c.seed = Seed(c.canvas, role);
+    c.canvas = Drawings::SeasonCanvas(season);
+    c.seed = Seeds::ByRole(c.canvas, QString::fromStdString(role));
     QImage probe = c.canvas;
     Reference::Fill(probe, c.seed, BrushA);
     c.area = 0;
@@ -205,15 +187,12 @@ void RunRunFloor(benchmark::State &state, const Case &c)
     state.SetItemsProcessed(state.iterations() * c.area);
 }
 
-// Press on the sky of the shown window, then let the event loop repaint.
-void RunPressToRepaint(benchmark::State &state, int season)
+// Times `action` in the shown window from its start to the window's next
+// repaint, letting the event loop run as the program's would; `prepare`
+// runs before the clock starts.
+template <typename Prepare, typename Action>
+void TimeToRepaint(benchmark::State &state, Disegna *window, Prepare prepare, Action action)
 {
-    Disegna *window = Disegna::Get();
-    window->SetPicture(Artwork::LoadSeasonDrawing(season));
-    window->show();
-    QCoreApplication::processEvents();
-    const QPoint sky = Seed(window->PersistentImage(), "sky");
-
     struct PaintCounter : QObject {
         int paints = 0;
         bool eventFilter(QObject *, QEvent *event) override
@@ -223,27 +202,177 @@ void RunPressToRepaint(benchmark::State &state, int season)
         }
     } counter;
     window->installEventFilter(&counter);
-
     bool flip = false;
     for (auto _ : state) {
-        window->SetFillColor(flip ? 0xC00000 : 0x0000FF);
-        flip = !flip;
+        prepare(flip);
         const int paintsBefore = counter.paints;
         const auto start = std::chrono::steady_clock::now();
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(sky), window->mapToGlobal(QPointF(sky)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window, &press);
+        action(flip);
         while (counter.paints == paintsBefore)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(sky), window->mapToGlobal(QPointF(sky)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(window, &release);
+        flip = !flip;
     }
     window->removeEventFilter(&counter);
     Disegna::Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The window with the season's drawing, shown and active (keys reach only
+// the active window); null, the benchmark skipped, if it does not activate.
+Disegna *ShownWindow(benchmark::State &state, int season)
+{
+    Disegna *window = Disegna::Get();
+    window->SetPicture(Drawings::Season(season));
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) {
+        state.SkipWithError("the window did not become active");
+        Disegna::Unload();
+        return nullptr;
+    }
+    QCoreApplication::processEvents();
+    return window;
+}
+
+ImageControl *Pencil(const Disegna *window, int number)
+{
+    return window->findChild<ImageControl *>(QStringLiteral("Image%1").arg(number));
+}
+
+// A press and a release on the canvas, sent straight to the window.
+void Press(Disegna *window, QPoint at, QEvent::Type type = QEvent::MouseButtonPress)
+{
+    QMouseEvent event(type, QPointF(at), window->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &event);
+}
+
+// Press on the sky of the shown window, then let the event loop repaint.
+void RunPressToRepaint(benchmark::State &state, int season)
+{
+    Disegna *window = ShownWindow(state, season);
+    if (!window)
+        return;
+    const QPoint sky = Seeds::ByRole(window->PersistentImage(), u"sky");
+    // Two pencils, so that every press changes the sky.
+    ImageControl *const pencils[2] = {Pencil(window, 10), Pencil(window, 3)};
+    TimeToRepaint(
+        state, window, [&](bool flip) { QTest::mouseClick(pencils[flip], Qt::LeftButton); },
+        [&](bool) {
+            Press(window, sky);
+            Press(window, sky, QEvent::MouseButtonRelease);
+        });
+}
+
+// The sky filled once, then Ctrl+Z and Ctrl+Y in turn, each to its repaint.
+void RunUndoToRepaint(benchmark::State &state, int season)
+{
+    Disegna *window = ShownWindow(state, season);
+    if (!window)
+        return;
+    QTest::mouseClick(Pencil(window, 10), Qt::LeftButton);
+    const QPoint sky = Seeds::ByRole(window->PersistentImage(), u"sky");
+    Press(window, sky);
+    Press(window, sky, QEvent::MouseButtonRelease);
+    TimeToRepaint(
+        state, window, [](bool) {},
+        [&](bool flip) { QTest::keyClick(window, flip ? Qt::Key_Y : Qt::Key_Z, Qt::ControlModifier); });
+}
+
+// The fill as the window makes it: through its history, which records it.
+void RunRecordedFill(benchmark::State &state, const Case &c)
+{
+    QImage image = c.canvas;
+    image.detach();
+    CanvasHistory history;
+    bool flip = false;
+    for (auto _ : state) {
+        history.Fill(image, c.seed.x(), c.seed.y(), image.pixel(c.seed), flip ? BrushB : BrushA);
+        flip = !flip;
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = c.area;
+    state.SetItemsProcessed(state.iterations() * c.area);
+}
+
+// One recorded change taken back and brought back in turn: each iteration
+// is one of the two, the same work. `bytes` is what the history keeps.
+void RunUndoRedo(benchmark::State &state, QImage image, CanvasHistory &history, const QImage &before, int pixels)
+{
+    const QImage after = image;
+    history.Undo(image);
+    if (image != before) {
+        state.SkipWithError("taking back did not give the canvas before");
+        return;
+    }
+    history.Redo(image);
+    if (image != after) {
+        state.SkipWithError("bringing back did not give the canvas after");
+        return;
+    }
+    bool back = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(back ? history.Undo(image) : history.Redo(image));
+        back = !back;
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = pixels;
+    state.counters["bytes"] = static_cast<double>(history.Bytes());
+    state.counters["cap"] = static_cast<double>(CanvasHistory::ByteCap);
+    state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+void RunUndoFill(benchmark::State &state, const Case &c)
+{
+    QImage image = c.canvas;
+    image.detach();
+    CanvasHistory history;
+    history.Fill(image, c.seed.x(), c.seed.y(), image.pixel(c.seed), BrushA);
+    RunUndoRedo(state, image, history, c.canvas, c.area);
+}
+
+// A drawing with its sky, wall, smallest area and outlines coloured, and
+// the clean drawing a restart makes of it.
+struct Restart {
+    QImage coloured, clean;
+    int pixels = 0;
+};
+
+Restart MakeRestart(int season)
+{
+    Restart r;
+    r.clean = Drawings::SeasonCanvas(season);
+    r.coloured = r.clean;
+    const QRgb brushes[] = {qRgb(0, 0, 192), qRgb(255, 255, 0), qRgb(255, 0, 0), qRgb(0, 128, 0)};
+    int i = 0;
+    for (const char *role : SeedNames) {
+        const QPoint seed = Seeds::ByRole(r.clean, QString::fromLatin1(role));
+        Platform::ExtFloodFill(r.coloured, seed.x(), seed.y(), r.coloured.pixel(seed), brushes[i++]);
+    }
+    for (int y = 0; y < r.clean.height(); ++y)
+        for (int x = 0; x < r.clean.width(); ++x)
+            r.pixels += r.clean.pixel(x, y) != r.coloured.pixel(x, y);
+    return r;
+}
+
+void RunRecordRestart(benchmark::State &state, const Restart &r)
+{
+    CanvasHistory history;
+    for (auto _ : state) {
+        history.RecordChange(r.coloured, r.clean);
+        history.Clear();
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = r.pixels;
+}
+
+void RunUndoRestart(benchmark::State &state, const Restart &r)
+{
+    CanvasHistory history;
+    history.RecordChange(r.coloured, r.clean);
+    RunUndoRedo(state, r.clean, history, r.coloured, r.pixels);
 }
 
 } // namespace
@@ -260,10 +389,13 @@ int main(int argc, char **argv)
 
     static std::vector<Case> cases; // kept for the lifetime of the run
     cases.reserve(16);
-    int registered = 0;
+    static std::vector<Restart> restarts;
+    restarts.reserve(4);
     for (int season = 0; season < 4; ++season) {
-        if (Canvas(season).isNull())
-            continue;
+        if (Drawings::SeasonCanvas(season).isNull()) {
+            std::fprintf(stderr, "bench_floodfill: the %s page cannot be read\n", SeasonNames[season]);
+            return 1;
+        }
         for (const char *seed : SeedNames) {
             cases.push_back(MakeCase(season, seed));
             const Case *c = &cases.back();
@@ -286,15 +418,31 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark(("BM_RunFloor" + suffix).c_str(), [c](benchmark::State &s) {
                 RunRunFloor(s, *c);
             });
-            ++registered;
+            benchmark::RegisterBenchmark(("BM_FillRecorded" + suffix).c_str(), [c](benchmark::State &s) {
+                RunRecordedFill(s, *c);
+            });
+            benchmark::RegisterBenchmark(("BM_Undo" + suffix).c_str(), [c](benchmark::State &s) {
+                RunUndoFill(s, *c);
+            });
         }
-        benchmark::RegisterBenchmark((std::string("BM_PressToRepaint/") + SeasonNames[season] + "/sky").c_str(),
+        const std::string name = std::string("/") + SeasonNames[season];
+        restarts.push_back(MakeRestart(season));
+        const Restart *r = &restarts.back();
+        benchmark::RegisterBenchmark(("BM_RecordRestart" + name).c_str(), [r](benchmark::State &s) {
+            RunRecordRestart(s, *r);
+        })->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_UndoRestart" + name).c_str(), [r](benchmark::State &s) {
+            RunUndoRestart(s, *r);
+        })->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_PressToRepaint" + name + "/sky").c_str(),
                                      [season](benchmark::State &s) { RunPressToRepaint(s, season); })
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_UndoToRepaint" + name + "/sky").c_str(),
+                                     [season](benchmark::State &s) { RunUndoToRepaint(s, season); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     }
-    if (registered == 0)
-        std::fprintf(stderr, "bench_floodfill: no season drawing in the program, nothing to measure\n");
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a season press waits for its music, and what the synthesizer costs
 // in memory.
 //

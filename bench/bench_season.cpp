@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From a season press to the colouring window shown with its drawing: the
 // whole handler (confirmation sound, music restart, window load or reuse,
 // centring, showing, the drawing assigned) plus a synchronous repaint of the
@@ -12,6 +13,7 @@
 #include "forms/Form1.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -23,7 +25,8 @@ int season = 0;
 
 void PressAndShow()
 {
-    form->AniPushButton1_Press(static_cast<qint16>(season));
+    QWidget *button = form->findChild<QWidget *>(QStringLiteral("AniPushButton1_%1").arg(season));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 20));
     season = (season + 1) % 4;
     Disegna::Get()->repaint();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory over many visits, inside one process: the real windows with the
 // desktop's sound and music layers, a season pressed and the back button
 // pressed, again and again, with the mouse events Qt delivers for a click.
@@ -64,12 +65,14 @@ void Settle(int ms)
 
 void Visit(Form1 &form, int season)
 {
-    QTest::mouseClick(form.SeasonButton(season), Qt::LeftButton, {}, QPoint(20, 20));
+    QWidget *button = form.findChild<QWidget *>(QStringLiteral("AniPushButton1_%1").arg(season));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 20));
     Disegna *window = Disegna::Get();
     if (!QTest::qWaitForWindowExposed(window, 5000))
         std::fprintf(stderr, "visit_memory: the colouring window did not show\n");
     Settle(30);
-    QTest::mouseClick(window->AniPushButton1(0), Qt::LeftButton, {}, QPoint(16, 16));
+    QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("AniPushButton1_0")), Qt::LeftButton, {},
+                      QPoint(16, 16));
     Settle(30);
 }
 

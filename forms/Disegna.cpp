@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Disegna.h"
 
 #include "audio/WaveSound.h"
@@ -18,6 +19,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
+#include <algorithm>
 
 namespace {
 
@@ -104,14 +107,6 @@ void Disegna::Unload()
     window->deleteLater();
 }
 
-qint64 Disegna::PencilColour(int controlNumber)
-{
-    for (const PencilSetting &p : Pencils)
-        if (p.controlNumber == controlNumber)
-            return p.colour;
-    return -1;
-}
-
 Disegna::Disegna()
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowCloseButtonHint)
@@ -180,9 +175,7 @@ void Disegna::BuildControls()
         pencil->SetPicture(Artwork::LoadPencil(p.controlNumber));
         pencil->SetMouseIcon(hand);
         pencil->setGeometry(Platform::TwipsRect(0, p.top, 2685, 495));
-        const int number = p.controlNumber;
-        connect(pencil, &ImageControl::Click, this, [this, number] { Image_Click(number); });
-        pencils_[static_cast<size_t>(number - 1)] = pencil;
+        pencils_[static_cast<size_t>(p.controlNumber - 1)] = pencil;
     }
 
     // The bottom bar, back to front.
@@ -239,10 +232,26 @@ void Disegna::BuildControls()
     setTabOrder(aniPushButton1_, command2_);
     setTabOrder(command2_, command1_);
 
+    Wire();
+}
+
+void Disegna::Wire()
+{
+    for (const PencilSetting &p : Pencils) {
+        const int number = p.controlNumber;
+        connect(Pencil(number), &ImageControl::Click, this, [this, number] { Image_Click(number); });
+    }
     connect(command1_, &QPushButton::clicked, this, &Disegna::Command1_Click);
     connect(picture1_, &ImageControl::Click, this, &Disegna::Picture1_Click);
     connect(command2_, &QPushButton::clicked, this, &Disegna::Command2_Click);
     connect(aniPushButton1_, &AniPushButton::press, this, &Disegna::AniPushButton1_Press);
+
+    // Taking back and bringing back changes of the canvas: keys only, no
+    // control of their own, and no sound.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
+            [this] { update(history_.Undo(image_)); });
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { update(history_.Redo(image_)); });
 }
 
 ImageControl *Disegna::Pencil(int controlNumber) const
@@ -255,13 +264,18 @@ ImageControl *Disegna::Pencil(int controlNumber) const
 void Disegna::SetPicture(Picture picture)
 {
     picture_ = std::move(picture);
+    PaintPicture();
+    history_.Clear();
+}
+
+void Disegna::PaintPicture()
+{
     image_.fill(BackColor);
     if (picture_ && !picture_->isNull()) {
         QPainter painter(&image_);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.drawImage(QPoint(0, 0), *picture_);
     }
-    lastFilled_ = QRect();
     update();
 }
 
@@ -277,29 +291,31 @@ qint64 Disegna::Point(float x, float y) const
 void Disegna::Form_Load()
 {
     Command2_Click();
+    // Taking back stops at the drawing as the window shows it when loaded.
+    history_.Clear();
 }
 
 void Disegna::Form_MouseDown(int, int, float x, float y)
 {
     fillStyle_ = 0; // a solid brush of the fill colour
     const qint64 surface = Point(x, y);
-    lastFilled_ = QRect();
     if (surface >= 0) {
-        lastFilled_ = Platform::ExtFloodFill(image_, static_cast<int>(x), static_cast<int>(y),
-                                             ColourToRgb(static_cast<quint32>(surface)), ColourToRgb(fillColor_));
-        if (!lastFilled_.isEmpty())
-            update(lastFilled_);
+        const QRect filled = history_.Fill(image_, static_cast<int>(x), static_cast<int>(y),
+                                           ColourToRgb(static_cast<quint32>(surface)), ColourToRgb(fillColor_));
+        if (!filled.isEmpty())
+            update(filled);
     }
     fillStyle_ = 1;
 }
 
 void Disegna::Image_Click(int controlNumber)
 {
-    const qint64 colour = PencilColour(controlNumber);
-    if (colour < 0)
+    const auto pencil = std::find_if(std::begin(Pencils), std::end(Pencils),
+                                     [controlNumber](const PencilSetting &p) { return p.controlNumber == controlNumber; });
+    if (pencil == std::end(Pencils))
         return;
     SoundsModule::PlayFlopSound();
-    fillColor_ = static_cast<quint32>(colour);
+    fillColor_ = pencil->colour;
     image17_->SetPicture(Pencil(controlNumber)->GetPicture());
 }
 
@@ -321,8 +337,14 @@ void Disegna::PrintForm()
 
 void Disegna::Command2_Click()
 {
+    // The restart sounds like a pencil but is its own effect: it calls the
+    // wave service itself, as the season press does, rather than the
+    // module routine the pencils share.
     sndPlaySound("suoni\\FLOP.wav", SND_ASYNC);
-    SetPicture(GetPicture());
+    // The picture assigned straight back, as one change that can be taken back.
+    const QImage before = image_;
+    PaintPicture();
+    history_.RecordChange(before, image_);
 }
 
 void Disegna::AniPushButton1_Press(qint16)

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "forms/CanvasHistory.h"
 #include "platform/Picture.h"
 
 #include <QImage>
@@ -28,46 +30,18 @@ public:
     static bool IsLoaded();
     static void Unload();
 
-    // Assigning a picture, even the one the window has, clears all fills.
+    // Assigning a picture, even the one the window has, clears all fills
+    // and starts a new page: what was done before can no longer be taken back.
     void SetPicture(Picture picture);
     Picture GetPicture() const { return picture_; }
 
     // A Colour as &H00BBGGRR.
     quint32 FillColor() const { return fillColor_; }
-    void SetFillColor(quint32 colour) { fillColor_ = colour; }
     // 0 solid, 1 transparent.
     int FillStyle() const { return fillStyle_; }
-    void SetFillStyle(int style) { fillStyle_ = style; }
     // The colour of a pixel of the persistent image as &H00BBGGRR; -1 outside it.
     qint64 Point(float x, float y) const;
     const QImage &PersistentImage() const { return image_; }
-
-    // Controls, named as the handlers know them.
-    ImageControl *Pencil(int controlNumber) const; // 1 to 13 and 15
-    ImageControl *Image14() const { return image14_; }
-    ImageControl *Image17() const { return image17_; }
-    ImageControl *Picture1() const { return picture1_; }
-    QWidget *Picture2(int index) const { return picture2_[static_cast<size_t>(index)]; }
-    QFrame *Frame1() const { return frame1_; }
-    QFrame *Frame2() const { return frame2_; }
-    QPushButton *Command1() const { return command1_; }
-    QPushButton *Command2() const { return command2_; }
-    AniPushButton *AniPushButton1(int index) const { return index == 0 ? aniPushButton1_ : nullptr; }
-
-    // The pencils' colours by control number, &H00BBGGRR; -1 for no pencil.
-    static qint64 PencilColour(int controlNumber);
-
-    // Handlers, public so that tests can drive the window.
-    void Form_Load();
-    void Form_MouseDown(int button, int shift, float x, float y);
-    void Image_Click(int controlNumber);
-    void Command1_Click();
-    void Picture1_Click();
-    void Command2_Click();
-    void AniPushButton1_Press(qint16 index);
-
-    // The rectangle the last fill changed, in client pixels (empty if none).
-    QRect LastFilled() const { return lastFilled_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -80,13 +54,25 @@ private:
     ~Disegna() override;
 
     void BuildControls();
+    void Wire();
+    ImageControl *Pencil(int controlNumber) const; // 1 to 13 and 15
+
+    // Handlers.
+    void Form_Load();
+    void Form_MouseDown(int button, int shift, float x, float y);
+    void Image_Click(int controlNumber);
+    void Command1_Click();
+    void Picture1_Click();
+    void Command2_Click();
+    void AniPushButton1_Press(qint16 index);
     void PrintForm();
+    void PaintPicture();
 
     QImage image_;
     Picture picture_;
     quint32 fillColor_ = 0x000000;
     int fillStyle_ = 1;
-    QRect lastFilled_;
+    CanvasHistory history_; // this page's fills and restarts
 
     std::array<QWidget *, 3> picture2_{};
     QFrame *frame1_ = nullptr;

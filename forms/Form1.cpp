@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Form1.h"
 
 #include "audio/WaveSound.h"
@@ -104,11 +105,6 @@ Form1::~Form1()
 {
     if (instance == this)
         instance = nullptr;
-}
-
-QWidget *Form1::ClientArea() const
-{
-    return client_;
 }
 
 void Form1::BuildMenus()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QLine>
@@ -36,8 +37,26 @@ public:
     // false when the program ends instead.
     bool Load();
 
-    AniPushButton *SeasonButton(int index) const { return seasonButtons_[static_cast<size_t>(index)]; }
-    QWidget *ClientArea() const;
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Reasons for closing handed to Form1_QueryUnload.
+    static constexpr int vbFormControlMenu = 0;
+    static constexpr int vbAppWindows = 2;
+
+    void BuildMenus();
+    void BuildSeasonButtons();
+    void Wire();
+
+    // Handlers.
+    void AniPushButton1_Press(qint16 index);
+    void mnuia_Click();
+    void mnuid_Click();
+    // Closing the main window, whatever the reason: non-zero cancel keeps it open.
+    void Form1_QueryUnload(int &cancel, int unloadMode);
 
     QMenu *mnufile = nullptr;
     QAction *mnufilea = nullptr;
@@ -45,28 +64,6 @@ public:
     QAction *mnuia = nullptr;
     QAction *sep = nullptr;
     QAction *mnuid = nullptr;
-
-    // Handlers, public so that the whole visit can be driven from tests.
-    void AniPushButton1_Press(qint16 index);
-    void mnuia_Click();
-    void mnuid_Click();
-    // Closing the main window, whatever the reason: non-zero cancel keeps it open.
-    void Form1_QueryUnload(int &cancel, int unloadMode);
-
-    // Reasons for closing handed to Form1_QueryUnload.
-    static constexpr int vbFormControlMenu = 0;
-    static constexpr int vbAppWindows = 2;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    void BuildMenus();
-    void BuildSeasonButtons();
-    void Wire();
-
     QWidget *client_ = nullptr;
     std::array<AniPushButton *, 4> seasonButtons_{};
 };

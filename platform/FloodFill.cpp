@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FloodFill.h"
 
 #include <algorithm>
@@ -120,7 +121,7 @@ inline int RunStart(const quint32 *row, int x, quint32 s)
 namespace {
 
 template <bool Avx2>
-QRect Fill(QImage &image, int x, int y, QRgb surface, QRgb brush)
+QRect Fill(QImage &image, int x, int y, QRgb surface, QRgb brush, std::vector<FillRun> *painted)
 {
     const QImage::Format format = image.format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
@@ -162,6 +163,8 @@ QRect Fill(QImage &image, int x, int y, QRgb surface, QRgb brush)
         quint32 *row = rowAt(y);
         const int l = RunStart(row, x, s);
         const int r = paintRun(row, l, w, s, b, y + 1 < h ? rowAt(y + 1) : row);
+        if (painted)
+            painted->push_back({y, l, r - l});
         left = l;
         right = r - 1;
         push(l, r - 1, y + 1, 1);
@@ -178,6 +181,8 @@ QRect Fill(QImage &image, int x, int y, QRgb surface, QRgb brush)
         if (row[cx] == s) {
             const int l = RunStart(row, cx, s);
             const int r = paintRun(row, l, w, s, b, ahead);
+            if (painted)
+                painted->push_back({span.y, l, r - l});
             any = true;
             left = std::min(left, l);
             right = std::max(right, r - 1);
@@ -193,6 +198,8 @@ QRect Fill(QImage &image, int x, int y, QRgb surface, QRgb brush)
             if (cx > span.x2)
                 break;
             const int r = paintRun(row, cx, w, s, b, ahead);
+            if (painted)
+                painted->push_back({span.y, cx, r - cx});
             any = true;
             right = std::max(right, r - 1);
             push(cx, r - 1, span.y + span.dy, span.dy);
@@ -219,14 +226,28 @@ void SetFloodFillWideVectors(bool allowed)
     wideVectorsAllowed = allowed;
 }
 
-QRect ExtFloodFill(QImage &image, int x, int y, QRgb surface, QRgb brush)
+namespace {
+
+QRect DispatchFill(QImage &image, int x, int y, QRgb surface, QRgb brush, std::vector<FillRun> *painted)
 {
 #if defined(BRINDOLIA_FILL_AVX2)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2 && wideVectorsAllowed)
-        return Fill<true>(image, x, y, surface, brush);
+        return Fill<true>(image, x, y, surface, brush, painted);
 #endif
-    return Fill<false>(image, x, y, surface, brush);
+    return Fill<false>(image, x, y, surface, brush, painted);
+}
+
+} // namespace
+
+QRect ExtFloodFill(QImage &image, int x, int y, QRgb surface, QRgb brush)
+{
+    return DispatchFill(image, x, y, surface, brush, nullptr);
+}
+
+QRect ExtFloodFill(QImage &image, int x, int y, QRgb surface, QRgb brush, std::vector<FillRun> &painted)
+{
+    return DispatchFill(image, x, y, surface, brush, &painted);
 }
 
 } // namespace Platform

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/WaveOutput.h"
 
 #include "platform/SoundServerModule.h"

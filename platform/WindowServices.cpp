@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/WindowServices.h"
 
 #include "platform/Twips.h"
@@ -20,11 +21,19 @@
 namespace Platform {
 namespace {
 
-QScreen *ScreenOf(const QWidget *window)
+// "The screen" of the centring rule is the primary one, for its size and for
+// the origin that positions count from alike: on a desktop with screens of
+// different sizes both must come from the same screen, or a window lands
+// off-centre.
+const QScreen *TheScreen()
 {
-    if (window != nullptr && window->screen() != nullptr)
-        return window->screen();
     return QGuiApplication::primaryScreen();
+}
+
+QRect ScreenGeometry()
+{
+    const QScreen *screen = TheScreen();
+    return screen == nullptr ? QRect() : screen->geometry();
 }
 
 // Frame margins are only known once the window manager has framed a window.
@@ -111,16 +120,12 @@ std::vector<std::function<void()>> &Cleanups()
 
 float ScreenWidth()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen == nullptr ? 0.0f
-                             : static_cast<float>(PixelsToTwips(screen->geometry().width()));
+    return static_cast<float>(PixelsToTwips(ScreenGeometry().width()));
 }
 
 float ScreenHeight()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen == nullptr ? 0.0f
-                             : static_cast<float>(PixelsToTwips(screen->geometry().height()));
+    return static_cast<float>(PixelsToTwips(ScreenGeometry().height()));
 }
 
 float WindowWidth(const QWidget *window)
@@ -135,7 +140,7 @@ float WindowHeight(const QWidget *window)
 
 void MoveWindow(QWidget *window, float left, float top)
 {
-    const QRect screen = ScreenOf(window)->geometry();
+    const QRect screen = ScreenGeometry();
     const int x = static_cast<int>(std::lround(left / static_cast<float>(TwipsPerPixel)));
     const int y = static_cast<int>(std::lround(top / static_cast<float>(TwipsPerPixel)));
     // QWidget::move places the outer frame of a top-level window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -9,7 +10,8 @@ class QWidget;
 // positions are in twips; windows are measured by their full outer frame.
 namespace Platform {
 
-// Width and height of the whole screen the window would appear on, in twips.
+// Width and height of the whole primary screen, in twips. Positions given to
+// MoveWindow count from that screen's top-left corner.
 float ScreenWidth();
 float ScreenHeight();
 
@@ -17,8 +19,9 @@ float ScreenHeight();
 float WindowWidth(const QWidget *window);
 float WindowHeight(const QWidget *window);
 
-// Moves the window's outer frame to Left, Top (twips) keeping its size. The
-// platform rounds to the nearest pixel; no clamping to the screen.
+// Moves the window's outer frame to Left, Top (twips, from the primary
+// screen's corner) keeping its size. The platform rounds to the nearest
+// pixel; no clamping to the screen.
 void MoveWindow(QWidget *window, float left, float top);
 
 // Where the centring rule puts a window: a true single-precision division,

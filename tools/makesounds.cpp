@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the season tunes and the sound effects into a data folder:
 //   makesounds <data folder>
 #include "tools/soundwriters/SoundFiles.h"

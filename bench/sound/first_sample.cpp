@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time from a mouse click to the first audible sample at a sound server's
 // sink: records the sink's monitor, clicks with the X test extension, and
 // prints the delay in milliseconds (or "none" when nothing was heard).

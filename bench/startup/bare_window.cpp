@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for start-up: the least a Qt Widgets program does to show
 // a window of the main window's size with a menu bar.
 #include <QApplication>

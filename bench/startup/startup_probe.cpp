@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures how long a program takes from its start to the moment its
 // window with a given title is mapped on the X server, and the peak
 // resident memory it reached by then (plus a settling time).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program is not linked to the libraries it loads only once its main
 # window is up: linked, they and everything they need would be loaded
 # before the window could show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole visit, driven through the real windows: start, every season in
 // turn, pencils, fills, restart, print, back, the same season again, and the
 // exit question answered No then Yes. Sound, music, printer and message
@@ -13,6 +14,8 @@
 #include "platform/MessageBox.h"
 #include "platform/PrintService.h"
 #include "platform/WindowServices.h"
+#include "support/Controls.h"
+#include "support/Drawings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,15 +42,26 @@ bool SameImage(const QImage &a, const QImage &b)
     return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
 
-// The clean canvas for a drawing: background, then the picture at the top-left.
-QImage CleanCanvas(const QImage &drawing)
+using Drawings::CleanCanvas;
+
+QWidget *Control(const QWidget *window, const QString &name)
 {
-    QImage canvas(Disegna::ClientWidth, Disegna::ClientHeight, QImage::Format_RGB32);
-    canvas.fill(QColor(64, 64, 64));
-    for (int y = 0; y < std::min(drawing.height(), canvas.height()); ++y)
-        for (int x = 0; x < std::min(drawing.width(), canvas.width()); ++x)
-            canvas.setPixel(x, y, drawing.pixel(x, y));
-    return canvas;
+    return Controls::Named(window, name);
+}
+
+ImageControl *Pencil(const Disegna *window, int number)
+{
+    return Controls::Named<ImageControl>(window, QStringLiteral("Image%1").arg(number));
+}
+
+QWidget *SeasonButton(const Form1 &form, int season)
+{
+    return Control(&form, QStringLiteral("AniPushButton1_%1").arg(season));
+}
+
+void Exit(const Form1 &form)
+{
+    form.findChild<QAction *>(QStringLiteral("mnufilea"))->trigger();
 }
 
 } // namespace
@@ -129,7 +143,7 @@ private slots:
         QVERIFY(!Disegna::IsLoaded());
 
         // Spring first: the confirmation, then the freshly loaded window's restart sound.
-        Click(form.SeasonButton(0));
+        Click(SeasonButton(form, 0));
         QCOMPARE(TakeSounds(), (QByteArrayList{Conferma, Flop}));
         ExpectSeasonMusic(0);
         QVERIFY(Disegna::IsLoaded());
@@ -142,16 +156,17 @@ private slots:
         QCOMPARE(d->FillColor(), 0u);
 
         // A red pencil, a left-button fill in the sky, a right-button fill on the wall.
-        Click(d->Pencil(10));
+        Click(Pencil(d, 10));
         QCOMPARE(TakeSounds(), QByteArrayList{Flop});
         QCOMPARE(d->FillColor(), 0x0000FFu);
-        QCOMPARE(d->Image17()->GetPicture().get(), d->Pencil(10)->GetPicture().get());
+        const auto *indicator = Controls::Named<ImageControl>(d, QStringLiteral("Image17"));
+        QCOMPARE(indicator->GetPicture().get(), Pencil(d, 10)->GetPicture().get());
         const QPoint sky(260, 45), wall(150, 250);
         QCOMPARE(d->PersistentImage().pixelColor(sky), QColor(Qt::white));
         Click(d, Qt::LeftButton, sky);
         QCOMPARE(d->PersistentImage().pixelColor(sky), QColor(255, 0, 0));
         QCOMPARE(d->PersistentImage().pixelColor(wall), QColor(Qt::white));
-        Click(d->Pencil(11));
+        Click(Pencil(d, 11));
         Click(d, Qt::RightButton, wall);
         QCOMPARE(d->PersistentImage().pixelColor(wall), QColor(0, 128, 0));
         QCOMPARE(TakeSounds(), QByteArrayList{Flop});
@@ -159,7 +174,7 @@ private slots:
         // The other seasons while the window stays loaded: no reload, no
         // restart sound, the colour stays, the new drawing replaces the fills.
         for (int season = 1; season <= 3; ++season) {
-            Click(form.SeasonButton(season));
+            Click(SeasonButton(form, season));
             QCOMPARE(TakeSounds(), QByteArrayList{Conferma});
             ExpectSeasonMusic(season);
             QCOMPARE(Disegna::Get(), d);
@@ -170,7 +185,7 @@ private slots:
         // Restart clears the fills and keeps the colour.
         Click(d, Qt::LeftButton, sky);
         QVERIFY(!SameImage(d->PersistentImage(), CleanCanvas(*d->GetPicture())));
-        Click(d->Command2());
+        Click(Control(d, QStringLiteral("Command2")));
         QCOMPARE(TakeSounds(), QByteArrayList{Flop});
         ExpectCanvasShows(3);
         QCOMPARE(d->FillColor(), 0x008000u);
@@ -178,7 +193,7 @@ private slots:
         // Print: one page into the test's printer, nothing else changes.
         Click(d, Qt::LeftButton, sky);
         const QImage beforePrint = d->PersistentImage();
-        Click(d->Command1());
+        Click(Control(d, QStringLiteral("Command1")));
         QFile pdf(pdfDir_.filePath(QStringLiteral("page.pdf")));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         const QByteArray pdfBytes = pdf.readAll();
@@ -191,7 +206,7 @@ private slots:
         // Back: the main window centred and shown, the colouring window gone,
         // the music untouched.
         form.move(0, 0);
-        Click(d->AniPushButton1(0), Qt::LeftButton, QPoint(16, 16));
+        Click(Control(d, QStringLiteral("AniPushButton1_0")), Qt::LeftButton, QPoint(16, 16));
         QVERIFY(!Disegna::IsLoaded());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qWait(20);
@@ -200,17 +215,18 @@ private slots:
         QVERIFY(TakeMusic().isEmpty());
 
         // The same season again: a fresh window, clean drawing, black, black pencil.
-        Click(form.SeasonButton(3));
+        Click(SeasonButton(form, 3));
         QCOMPARE(TakeSounds(), (QByteArrayList{Conferma, Flop}));
         ExpectSeasonMusic(3);
         Disegna *again = Disegna::Get();
         ExpectCanvasShows(3);
         QCOMPARE(again->FillColor(), 0u);
-        QVERIFY(SameImage(*again->Image17()->GetPicture(), *Artwork::LoadBlackPencil()));
+        QVERIFY(SameImage(*Controls::Named<ImageControl>(again, QStringLiteral("Image17"))->GetPicture(),
+                          *Artwork::LoadBlackPencil()));
 
         // Exit: No changes nothing, Yes stops the music and ends.
         answers_ = {Platform::vbNo};
-        form.mnufilea->trigger();
+        Exit(form);
         QCOMPARE(TakeSounds(), QByteArrayList{Esci});
         QCOMPARE(questions_.last().text, QStringLiteral("Vuoi veramente uscire ?"));
         QCOMPARE(questions_.last().flags, 292);
@@ -219,7 +235,7 @@ private slots:
         QVERIFY(Disegna::IsLoaded());
 
         answers_ = {Platform::vbYes};
-        form.mnufilea->trigger();
+        Exit(form);
         QCOMPARE(TakeSounds(), QByteArrayList{Esci});
         QCOMPARE(TakeMusic(), (QByteArrayList{"stop PlayMidi", "close PlayMidi"}));
         QCOMPARE(ended_, 1);
@@ -232,7 +248,12 @@ private slots:
         ended_ = 0;
         questions_.clear();
         TakeSounds();
-        form.AniPushButton1_Press(4);
+        // A season button that hands over an index none of the four has.
+        auto *button = Controls::Named<AniPushButton>(&form, QStringLiteral("AniPushButton1_3"));
+        button->SetIndex(4);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Click(button);
         QCOMPARE(TakeSounds(), QByteArrayList{Conferma});
         QCOMPARE(questions_.size(), 1);
         QCOMPARE(questions_[0].text, QStringLiteral("CASO NON CONTEMPLATO!"));

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The end-to-end cases, one function each: case_NAME. A case declares the
 # services it needs with `needs`, drives the program with the helpers of
 # driver.sh and fails with `fail`. Register a new case in CMakeLists.txt.
@@ -431,6 +432,60 @@ case_pencil_fill_restart() {
   [[ $(pixel "$CASE_DIR/shots/after-restart.png" "$x" "$y") == "${PENCIL_RGB[3]}" ]] || fail "the restart changed the colour"
 }
 
+# canvas_diff SHOT_A SHOT_B: how many pixels of the visible canvas differ
+# between two screenshots of the colouring window in shots/.
+canvas_diff() {
+  local crop="${VISIBLE_CANVAS[2]}x${VISIBLE_CANVAS[3]}+${VISIBLE_CANVAS[0]}+${VISIBLE_CANVAS[1]}" shot
+  for shot in "$1" "$2"; do
+    convert "$CASE_DIR/shots/$shot.png" -crop "$crop" +repage "$CASE_DIR/shots/$shot-canvas.png"
+  done
+  compare -metric AE "$CASE_DIR/shots/$1-canvas.png" "$CASE_DIR/shots/$2-canvas.png" null: 2>&1 || true
+}
+
+# Ctrl+Z takes the fills and a restart back one at a time, down to the
+# drawing as it opened; Ctrl+Y and Ctrl+Shift+Z bring them back.
+case_undo_redo_keys() {
+  needs x
+  start_program
+  open_season 2
+  local p1 p2
+  p1=$(fill_and_check 10 1 first)
+  p2=$(fill_and_check 3 1 second)
+  local white=255,255,255 red=${PENCIL_RGB[10]} blue=${PENCIL_RGB[3]}
+  # undo_step ACTION SHOT FIRST SECOND: does ACTION (keys, or "restart") and
+  # expects the two filled places to show those colours.
+  undo_step() {
+    if [[ $1 == restart ]]; then
+      click "$COLOUR_ID" "${RESTART_XY[@]}"
+    else
+      press_key "$COLOUR_ID" "$1"
+    fi
+    sleep 0.3
+    screenshot "$CASE_DIR/shots/$2.png" "$COLOUR_ID"
+    local got1 got2
+    got1=$(pixel "$CASE_DIR/shots/$2.png" $p1)
+    got2=$(pixel "$CASE_DIR/shots/$2.png" $p2)
+    [[ $got1 == "$3" && $got2 == "$4" ]] || fail "after $1 ($2): $got1 and $got2, expected $3 and $4"
+  }
+  undo_step ctrl+z undo-second "$red" "$white"
+  undo_step ctrl+z undo-first "$white" "$white"
+  local diff; diff=$(canvas_diff first-before undo-first)
+  [[ $diff == 0 ]] || fail "taking back both fills left $diff pixels unlike the drawing as it opened"
+  undo_step ctrl+z nothing-to-undo "$white" "$white"
+  diff=$(canvas_diff undo-first nothing-to-undo)
+  [[ $diff == 0 ]] || fail "Ctrl+Z with nothing to take back changed $diff pixels"
+  undo_step ctrl+y redo-first "$red" "$white"
+  undo_step ctrl+shift+z redo-second "$red" "$blue"
+  undo_step ctrl+y nothing-to-redo "$red" "$blue"
+  diff=$(canvas_diff redo-second nothing-to-redo)
+  [[ $diff == 0 ]] || fail "Ctrl+Y with nothing to bring back changed $diff pixels"
+  undo_step restart restart "$white" "$white"
+  undo_step ctrl+z undo-restart "$red" "$blue"
+  diff=$(canvas_diff second undo-restart)
+  [[ $diff == 0 ]] || fail "taking back the restart left $diff pixels unlike the drawing before it"
+  undo_step ctrl+shift+z redo-restart "$white" "$white"
+}
+
 # The print button prints the window on the default printer: one page
 # whose picture has the window's proportions; the drawing stays.
 case_print_one_page() {
@@ -504,11 +559,7 @@ case_close_main_while_colouring() {
   screenshot "$CASE_DIR/shots/drawing-after.png" "$COLOUR_ID"
   [[ $(pixel "$CASE_DIR/shots/drawing-after.png" $p) == "${PENCIL_RGB[10]}" ]] || fail "the fill is gone after No"
   # The drawing as a whole: the canvas inside the black bars, unchanged.
-  local crop="${VISIBLE_CANVAS[2]}x${VISIBLE_CANVAS[3]}+${VISIBLE_CANVAS[0]}+${VISIBLE_CANVAS[1]}" shot diff
-  for shot in drawing-before drawing-after; do
-    convert "$CASE_DIR/shots/$shot.png" -crop "$crop" +repage "$CASE_DIR/shots/$shot-canvas.png"
-  done
-  diff=$(compare -metric AE "$CASE_DIR/shots/drawing-before-canvas.png" "$CASE_DIR/shots/drawing-after-canvas.png" null: 2>&1 || true)
+  local diff; diff=$(canvas_diff drawing-before drawing-after)
   [[ $diff == 0 ]] || fail "the drawing changed after No ($diff pixels)"
 
   close_box "$MAIN_ID"

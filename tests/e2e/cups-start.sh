@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts a private CUPS scheduler for the test run: its own configuration,
 # spool and socket under the fixture folder, and one default printer, a
 # cups-pdf queue that writes its PDFs into the fixture folder. The cups-pdf

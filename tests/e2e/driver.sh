@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starting, finding and driving the program on the test X server.
 # Every case runs the installed program through its launcher, as the
 # desktop entry does, with a home and runtime folder of its own.

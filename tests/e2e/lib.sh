@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared helpers of the end-to-end suite. E2E_STATE is the fixture folder
 # that the start scripts fill and the cases read.
 : "${E2E_STATE:?E2E_STATE must name the fixture folder}"

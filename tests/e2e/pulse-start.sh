@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts a private PulseAudio daemon for the test run: its own runtime
 # folder and socket, no default configuration, one null sink whose monitor
 # the cases record. Writes pulse.env (PULSE_SERVER, sink) or pulse.skip.

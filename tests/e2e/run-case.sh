@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one end-to-end case: run-case.sh NAME calls case_NAME from cases.sh
 # in a sandbox of its own (home, runtime folder, temporary folder, working
 # folder). Exit 0 passed, 77 skipped (the reason is printed), else failed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small X session manager for the end-to-end cases: it speaks the X
 // session management protocol (libSM over ICE) to the clients that connect
 // to it, as a desktop's session manager does, and lets a case start a

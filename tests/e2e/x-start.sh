@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts a private X server (Xvfb, 1024 x 768) with the openbox window
 # manager for the test run. Writes x.env (DISPLAY) or x.skip (the reason).
 set -uo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 stop_pidfile "$E2E_STATE/x/openbox.pid" openbox

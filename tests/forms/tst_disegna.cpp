@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/AniPushButton.h"
 #include "controls/ImageControl.h"
 #include "fakes/FakeWaveOutput.h"
@@ -6,10 +7,14 @@
 #include "modules/Artwork.h"
 #include "platform/PrintService.h"
 #include "platform/WindowServices.h"
+#include "support/Controls.h"
 #include "support/Drawings.h"
 #include "support/ReferenceFill.h"
+#include "support/Repaints.h"
 
 #include <QFrame>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -20,25 +25,19 @@
 #include <QTest>
 #include <QWindow>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
 
-const QRgb Grey = qRgb(64, 64, 64);
+using Controls::Click;
+using Controls::ClickAt;
+using Drawings::CleanCanvas;
+
 const QRgb White = qRgb(255, 255, 255);
 const QRgb Black = qRgb(0, 0, 0);
 const QPoint Sky(300, 60);
 const QPoint Wall(200, 200);
-
-// The canvas that a picture gives: dark grey with the picture at the top-left.
-QImage CleanCanvas(const Picture &picture)
-{
-    QImage canvas(Disegna::ClientWidth, Disegna::ClientHeight, QImage::Format_RGB32);
-    canvas.fill(Grey);
-    if (picture && !picture->isNull())
-        QPainter(&canvas).drawImage(QPoint(0, 0), *picture);
-    return canvas;
-}
 
 QRect InClient(const Disegna *window, const QWidget *control)
 {
@@ -51,11 +50,21 @@ void Settle()
     QCoreApplication::processEvents();
 }
 
-// A press and release through the window system, so that it lands on
-// whatever control lies in front at that point.
-void ClickAt(Disegna *window, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
+ImageControl *Pencil(const Disegna *window, int number)
 {
-    QTest::mouseClick(window->windowHandle(), button, {}, pos);
+    return Controls::Named<ImageControl>(window, QStringLiteral("Image%1").arg(number));
+}
+
+ImageControl *Indicator(const Disegna *window)
+{
+    return Controls::Named<ImageControl>(window, QStringLiteral("Image17"));
+}
+
+// A press straight to the window at a position no pointer can reach.
+void PressAt(Disegna *window, QPointF pos)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, pos, pos, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
 }
 
 } // namespace
@@ -125,8 +134,8 @@ private slots:
         QCOMPARE(*window->GetPicture(), *store);
         QCOMPARE(window->PersistentImage(), CleanCanvas(window->GetPicture()));
         QCOMPARE(window->FillColor(), 0u);
-        QCOMPARE(*window->Image17()->GetPicture(), *Artwork::LoadBlackPencil());
-        QVERIFY(window->Image17()->Stretch());
+        QCOMPARE(*Indicator(window)->GetPicture(), *Artwork::LoadBlackPencil());
+        QVERIFY(Indicator(window)->Stretch());
     }
 
     void controlsInPlace_data()
@@ -198,10 +207,12 @@ private slots:
     void controlSettings()
     {
         Disegna *window = Shown();
-        QCOMPARE(window->Command2()->text(), QStringLiteral("Ricomincia"));
-        QCOMPARE(window->Command2()->font(), QApplication::font());
-        QVERIFY(window->Command1()->text().isEmpty());
-        const AniPushButton *back = window->AniPushButton1(0);
+        const auto *restart = Controls::Named<QPushButton>(window, QStringLiteral("Command2"));
+        QCOMPARE(restart->text(), QStringLiteral("Ricomincia"));
+        QCOMPARE(restart->font(), QApplication::font());
+        QVERIFY(Controls::Named<QPushButton>(window, QStringLiteral("Command1"))->text().isEmpty());
+        const auto *back = Controls::Named<AniPushButton>(window, QStringLiteral("AniPushButton1_0"));
+        QVERIFY(back);
         QCOMPARE(back->Index(), qint16(0));
         QVERIFY(back->Caption().isEmpty());
         QCOMPARE(back->accessibleName(), QStringLiteral("Indietro"));
@@ -215,19 +226,22 @@ private slots:
         QCOMPARE(back->Frames().size(), arrows.size());
         for (size_t i = 0; i < arrows.size(); ++i)
             QCOMPARE(*back->Frames()[i], *arrows[i]);
-        QCOMPARE(window->Picture2(0)->palette().color(QPalette::Window), QColor(Qt::black));
+        QCOMPARE(Controls::Named(window, QStringLiteral("Picture2_0"))->palette().color(QPalette::Window),
+                 QColor(Qt::black));
         // The bottom bar's ground, beside and between its controls, is black.
         const QImage ground = window->grab().toImage();
         for (const QPoint p : {QPoint(200, 470), QPoint(160, 510), QPoint(600, 490), QPoint(640, 500)})
             QCOMPARE(ground.pixel(p), Black);
         // The palette frame keeps the system's colours.
         const QColor face = QApplication::palette().color(QPalette::Window);
-        QCOMPARE(window->Frame1()->palette().color(QPalette::Window), face);
+        QCOMPARE(Controls::Named(window, QStringLiteral("Frame1"))->palette().color(QPalette::Window), face);
         QCOMPARE(window->grab().toImage().pixel(600, 428), face.rgb());
-        QVERIFY(!window->Image14()->Stretch());
-        QCOMPARE(*window->Image14()->GetPicture(), *Artwork::LoadDot());
-        QCOMPARE(*window->Picture1()->GetPicture(), *Artwork::LoadPrinter());
-        QVERIFY(!window->Picture1()->Stretch());
+        const auto *dot = Controls::Named<ImageControl>(window, QStringLiteral("Image14"));
+        QVERIFY(!dot->Stretch());
+        QCOMPARE(*dot->GetPicture(), *Artwork::LoadDot());
+        const auto *printer = Controls::Named<ImageControl>(window, QStringLiteral("Picture1"));
+        QCOMPARE(*printer->GetPicture(), *Artwork::LoadPrinter());
+        QVERIFY(!printer->Stretch());
         // The grey outline shows around the indicator.
         const QImage shown = window->grab().toImage();
         QCOMPARE(shown.pixel(374, 480), qRgb(192, 192, 192));
@@ -263,7 +277,7 @@ private slots:
         QFETCH(quint32, colour);
         QFETCH(QString, name);
         Disegna *window = Shown();
-        ImageControl *pencil = window->Pencil(number);
+        ImageControl *pencil = Pencil(window, number);
         QVERIFY(pencil);
         QCOMPARE(pencil->accessibleName(), name);
         QVERIFY(pencil->Stretch());
@@ -276,7 +290,7 @@ private slots:
         // A click anywhere on the picture, here its top-left corner.
         ClickAt(window, InClient(window, pencil).topLeft() + QPoint(1, 1));
         QCOMPARE(window->FillColor(), colour);
-        QCOMPARE(window->Image17()->GetPicture(), pencil->GetPicture()); // the same object
+        QCOMPARE(Indicator(window)->GetPicture(), pencil->GetPicture()); // the same object
         QCOMPARE(sounds_->names, QByteArrayList{"suoni\\FLOP.wav"});
         // Twice: the sound again, nothing else.
         ClickAt(window, InClient(window, pencil).center());
@@ -301,14 +315,14 @@ private slots:
     {
         QFETCH(Qt::MouseButton, button);
         Disegna *window = Shown();
-        window->Image_Click(10);
+        Click(Pencil(window, 10));
         QImage expected = window->PersistentImage();
         Reference::Fill(expected, Wall, qRgb(255, 0, 0));
-        ClickAt(window, Wall, button);
+        const QRegion repainted = Repainted(window, [&] { ClickAt(window, Wall, button); });
         QCOMPARE(window->PersistentImage(), expected);
         QCOMPARE(window->FillStyle(), 1);
-        // Only the filled rectangle needs repainting.
-        QCOMPARE(window->LastFilled(), QRect(104, 134, 252, 272));
+        // Only the filled rectangle is repainted.
+        QCOMPARE(repainted, QRegion(104, 134, 252, 272));
         QTRY_COMPARE(window->grab().toImage().pixel(Wall), qRgb(255, 0, 0));
     }
 
@@ -319,7 +333,7 @@ private slots:
         // Black before any pencil; the whole outline with the frame.
         ClickAt(window, QPoint(101, 200));
         QCOMPARE(window->PersistentImage(), expected); // black on black
-        window->Image_Click(3);
+        Click(Pencil(window, 3));
         ClickAt(window, QPoint(101, 200));
         Reference::Fill(expected, QPoint(101, 200), qRgb(0, 0, 192));
         QCOMPARE(window->PersistentImage(), expected);
@@ -328,7 +342,7 @@ private slots:
         ClickAt(window, QPoint(26, 26));
         Reference::Fill(expected, QPoint(26, 26), qRgb(0, 0, 192));
         QCOMPARE(window->PersistentImage(), expected);
-        window->Image_Click(12);
+        Click(Pencil(window, 12));
         ClickAt(window, Sky);
         Reference::Fill(expected, Sky, qRgb(0, 192, 0));
         QCOMPARE(window->PersistentImage(), expected);
@@ -372,9 +386,7 @@ private slots:
     void dotStaysWhiteOverTheSky()
     {
         Disegna *window = Shown();
-        if (!window->Image14()->GetPicture() || window->Image14()->GetPicture()->isNull())
-            QSKIP("the one-pixel picture is not in the program yet");
-        window->Image_Click(10);
+        Click(Pencil(window, 10));
         ClickAt(window, Sky);
         QCOMPARE(window->PersistentImage().pixel(272, 32), qRgb(255, 0, 0));
         const QImage shown = window->grab().toImage();
@@ -385,9 +397,14 @@ private slots:
     void cornerOfTheVisibleCanvas()
     {
         Disegna *window = Shown();
+        Click(Pencil(window, 10));
         ClickAt(window, QPoint(25, 25));
-        QCOMPARE(window->PersistentImage().pixel(25, 25), Black);
-        QCOMPARE(window->LastFilled().topLeft(), QPoint(16, 18));
+        // The sky reaches under the bars, to the frame's inner corner.
+        const QRgb red = qRgb(255, 0, 0);
+        QCOMPARE(window->PersistentImage().pixel(25, 25), red);
+        QCOMPARE(window->PersistentImage().pixel(16, 18), red);
+        QCOMPARE(window->PersistentImage().pixel(15, 18), Black);
+        QCOMPARE(window->PersistentImage().pixel(16, 17), Black);
     }
 
     void pressPositions()
@@ -398,32 +415,35 @@ private slots:
         // Outside the client area, or no number at all: nothing to fill.
         for (const QPointF &p : {QPointF(-0.5, 3), QPointF(3, 517), QPointF(730, 3),
                                  QPointF(std::nan(""), 3), QPointF(3, std::numeric_limits<double>::infinity())}) {
-            window->Form_MouseDown(1, 0, float(p.x()), float(p.y()));
+            PressAt(window, p);
             QCOMPARE(window->PersistentImage(), white);
             QCOMPARE(window->FillStyle(), 1);
         }
         QCOMPARE(window->Point(729.9f, 516.9f), qint64(0xFFFFFF));
         QCOMPARE(window->Point(730.f, 0.f), qint64(-1));
-        // The last pixel, reached from inside it.
-        window->Form_MouseDown(1, 0, 729.9f, 516.9f);
-        QCOMPARE(window->LastFilled(), QRect(0, 0, 730, 517));
+        // The last pixel, reached from inside it, fills the whole canvas black.
+        PressAt(window, QPointF(729.9, 516.9));
+        QImage black = white;
+        black.fill(Black);
+        QCOMPARE(window->PersistentImage(), black);
     }
 
     void restart()
     {
         Disegna *window = Shown();
-        window->Image_Click(5);
-        const Picture pencil = window->Image17()->GetPicture();
+        Click(Pencil(window, 5));
+        const Picture pencil = Indicator(window)->GetPicture();
         ClickAt(window, Sky);
         ClickAt(window, Wall);
         sounds_->names.clear();
-        ClickAt(window, window->Command2()->geometry().center() + window->Frame2()->pos());
+        QWidget *restart = Controls::Named(window, QStringLiteral("Command2"));
+        Click(restart);
         QCOMPARE(sounds_->names, QByteArrayList{"suoni\\FLOP.wav"});
         QCOMPARE(window->PersistentImage(), CleanCanvas(window->GetPicture()));
         QCOMPARE(window->FillColor(), 0x0000FFFFu);
-        QCOMPARE(window->Image17()->GetPicture(), pencil);
+        QCOMPARE(Indicator(window)->GetPicture(), pencil);
         // On a clean drawing: the sound, and the canvas as it was.
-        window->Command2_Click();
+        Click(restart);
         QCOMPARE(sounds_->names.size(), 2);
         QCOMPARE(window->PersistentImage(), CleanCanvas(window->GetPicture()));
         // Assigning the same picture again also clears.
@@ -436,7 +456,7 @@ private slots:
     {
         QTemporaryDir dir;
         Disegna *window = Shown();
-        window->Image_Click(10);
+        Click(Pencil(window, 10));
         ClickAt(window, Sky);
         sounds_->names.clear();
         const QImage before = window->PersistentImage();
@@ -488,7 +508,7 @@ private slots:
         Disegna *window = Shown();
         const QImage before = window->PersistentImage();
         QVERIFY(!Platform::PrintImage(window->grab().toImage()));
-        window->Command1_Click();
+        Click(Controls::Named(window, QStringLiteral("Command1")));
         QCOMPARE(window->PersistentImage(), before);
         QVERIFY(window->isVisible());
     }
@@ -500,7 +520,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.move(0, 0);
         Disegna *window = Shown();
-        window->Image_Click(10);
+        Click(Pencil(window, 10));
         QPointer<Disegna> guard(window);
         ClickAt(window, QPoint(704, 496));
         QVERIFY(!Disegna::IsLoaded());
@@ -515,7 +535,7 @@ private slots:
         sounds_->names.clear();
         Disegna *again = Disegna::Get();
         QCOMPARE(again->FillColor(), 0u);
-        QVERIFY(again->Image17()->GetPicture() != again->Pencil(10)->GetPicture());
+        QVERIFY(Indicator(again)->GetPicture() != Pencil(again, 10)->GetPicture());
         QCOMPARE(sounds_->names, QByteArrayList{"suoni\\FLOP.wav"});
     }
 

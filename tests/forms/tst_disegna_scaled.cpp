@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
+#include "support/Controls.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -32,14 +34,23 @@ private slots:
                 for (int d = 0; d < 4; ++d)
                     QCOMPARE(shown.pixel(2 * x + d % 2, 2 * y + d / 2), window->PersistentImage().pixel(x, y));
 
-        // A press on either half of a doubled pixel lands on that pixel.
-        window->SetFillColor(0x0000FF);
+        // A press on either half of a doubled pixel lands on that pixel: the
+        // white column 101 turns red, from the top to the picture's last row.
+        Controls::Click(Controls::Named(window, QStringLiteral("Image10")));
+        QCOMPARE(window->FillColor(), 0x0000FFu);
+        const QRgb red = qRgb(255, 0, 0);
         for (const qreal offset : {0.0, 0.5}) {
             const QPointF pos(101 + offset, 200 + offset);
             QMouseEvent press(QEvent::MouseButtonPress, pos, window->mapToGlobal(pos), Qt::LeftButton,
                               Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(window, &press);
-            QCOMPARE(window->LastFilled(), QRect(101, 0, 1, 474));
+            const QImage &canvas = window->PersistentImage();
+            for (int y = 0; y < 474; ++y) {
+                QCOMPARE(canvas.pixel(101, y), red);
+                QCOMPARE(canvas.pixel(100, y), qRgb(0, 0, 0));
+                QCOMPARE(canvas.pixel(102, y), qRgb(0, 0, 0));
+            }
+            QCOMPARE(canvas.pixel(101, 474), qRgb(64, 64, 64));
             window->SetPicture(window->GetPicture());
         }
         Disegna::Unload();

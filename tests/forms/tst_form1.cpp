@@ -1,20 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/AniPushButton.h"
 #include "forms/Form1.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowServices.h"
+#include "support/Controls.h"
 
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
 #include <QTest>
 
+namespace {
+
+QWidget *ClientArea(const Form1 &form)
+{
+    return Controls::Named(&form, QStringLiteral("Form1Client"));
+}
+
+AniPushButton *SeasonButton(const Form1 &form, int index)
+{
+    return Controls::Named<AniPushButton>(&form, QStringLiteral("AniPushButton1_%1").arg(index));
+}
+
+QAction *Item(const Form1 &form, const char *name)
+{
+    return Controls::Named<QAction>(&form, QLatin1String(name));
+}
+
+QImage GrabClient(const Form1 &form)
+{
+    return ClientArea(form)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
 class TestForm1 : public QObject {
     Q_OBJECT
-
-    QImage GrabClient(Form1 &form)
-    {
-        return form.ClientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
 
 private slots:
     void windowSettings()
@@ -23,8 +44,8 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("Brindolia"));
-        QCOMPARE(form.ClientArea()->size(), QSize(729, 498));
-        QCOMPARE(form.ClientArea()->y(), form.menuBar()->height());
+        QCOMPARE(ClientArea(form)->size(), QSize(729, 498));
+        QCOMPARE(ClientArea(form)->y(), form.menuBar()->height());
         const Qt::WindowFlags flags = form.windowFlags();
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
         QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -43,7 +64,7 @@ private slots:
                                       QStringLiteral("Pintallo l'Inverno")};
         const int tops[] = {56, 144, 232, 320};
         for (int i = 0; i < 4; ++i) {
-            const AniPushButton *b = form.SeasonButton(i);
+            const AniPushButton *b = SeasonButton(form, i);
             QCOMPARE(b->Index(), qint16(i));
             QCOMPARE(b->Caption(), captions[i]);
             QCOMPARE(b->geometry(), QRect(208, tops[i], 313, 89));
@@ -56,8 +77,8 @@ private slots:
         }
         // The upper button lies in front where two overlap by a pixel row.
         for (int i = 0; i < 3; ++i) {
-            const QPoint overlap(300, form.SeasonButton(i)->geometry().bottom());
-            QCOMPARE(form.ClientArea()->childAt(overlap), form.SeasonButton(i));
+            const QPoint overlap(300, SeasonButton(form, i)->geometry().bottom());
+            QCOMPARE(ClientArea(form)->childAt(overlap), SeasonButton(form, i));
         }
     }
 
@@ -66,16 +87,16 @@ private slots:
         Form1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QRect before = form.SeasonButton(2)->geometry();
+        const QRect before = SeasonButton(form, 2)->geometry();
         form.resize(1000, 800);
         QTest::qWait(10);
-        QCOMPARE(form.SeasonButton(2)->geometry(), before);
+        QCOMPARE(SeasonButton(form, 2)->geometry(), before);
         const QImage img = GrabClient(form);
         QCOMPARE(img.pixelColor(900, 700), QColor(255, 255, 192));
         QCOMPARE(img.pixelColor(16, 8), QColor(255, 255, 0)); // grid keeps its place
         form.resize(400, 300);
         QTest::qWait(10);
-        QCOMPARE(form.SeasonButton(2)->geometry(), before);
+        QCOMPARE(SeasonButton(form, 2)->geometry(), before);
     }
 
     void maximiseDoesNothing()
@@ -138,15 +159,19 @@ private slots:
         QCOMPARE(bar.size(), 2);
         QCOMPARE(bar[0]->text(), QStringLiteral("&File"));
         QCOMPARE(bar[1]->text(), QStringLiteral("?"));
-        const QList<QAction *> file = form.mnufile->actions();
+        const QList<QAction *> file = Controls::Named<QMenu>(&form, QStringLiteral("mnufile"))->actions();
         QCOMPARE(file.size(), 1);
         QCOMPARE(file[0]->text(), QStringLiteral("&Esci"));
-        const QList<QAction *> info = form.mnuin->actions();
+        const QList<QAction *> info = Controls::Named<QMenu>(&form, QStringLiteral("mnuin"))->actions();
         QCOMPARE(info.size(), 3);
         QCOMPARE(info[0]->text(), QStringLiteral("&Informazioni"));
         QVERIFY(info[1]->isSeparator());
         QCOMPARE(info[2]->text(), QStringLiteral("Ideazione"));
-        for (QAction *a : {form.mnufilea, form.mnuia, form.mnuid}) {
+        QCOMPARE(file[0], Item(form, "mnufilea"));
+        QCOMPARE(info[0], Item(form, "mnuia"));
+        QCOMPARE(info[1], Item(form, "sep"));
+        QCOMPARE(info[2], Item(form, "mnuid"));
+        for (QAction *a : {file[0], info[0], info[2]}) {
             QVERIFY(a->shortcut().isEmpty());
             QVERIFY(!a->isCheckable());
             QVERIFY(a->isEnabled());
@@ -158,13 +183,13 @@ private slots:
         Form1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.SeasonButton(3)->setFocus();
-        QWidget *w = form.SeasonButton(3);
+        SeasonButton(form, 3)->setFocus();
+        QWidget *w = SeasonButton(form, 3);
         for (int expected : {2, 1, 0, 3}) {
             w = w->nextInFocusChain();
             while (w->focusPolicy() == Qt::NoFocus || !w->isVisible())
                 w = w->nextInFocusChain();
-            QCOMPARE(w, form.SeasonButton(expected));
+            QCOMPARE(w, SeasonButton(form, expected));
         }
     }
 
@@ -176,8 +201,8 @@ private slots:
             return Platform::vbOK;
         });
         Form1 form;
-        form.mnuia->trigger();
-        form.mnuid->trigger();
+        Item(form, "mnuia")->trigger();
+        Item(form, "mnuid")->trigger();
         Platform::SetMessageBoxAnswerer({});
 
         QCOMPARE(shown.size(), 2);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes/FakeMidiCommandLayer.h"
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Form1.h"
@@ -55,7 +56,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         bool closed = false;
         if (fromMenu)
-            form.mnufilea->trigger();
+            form.findChild<QAction *>(QStringLiteral("mnufilea"))->trigger();
         else
             closed = form.close();
 
@@ -78,26 +79,6 @@ private slots:
             QVERIFY(!closed);
             QVERIFY(form.isVisible());
         }
-    }
-
-    void queryUnloadSetsCancelOnNo()
-    {
-        FakeWaveOutput sounds;
-        FakeMidiCommandLayer music;
-        int answer = Platform::vbNo;
-        Platform::SetMessageBoxAnswerer([&](const Platform::MessageBoxRequest &) { return answer; });
-        int ends = 0;
-        Platform::SetEndProgramHandler([&] { ++ends; });
-        Form1 form;
-        int cancel = 0;
-        form.Form1_QueryUnload(cancel, Form1::vbAppWindows);
-        QCOMPARE(cancel, 2);
-        QCOMPARE(ends, 0);
-        answer = Platform::vbYes;
-        cancel = 0;
-        form.Form1_QueryUnload(cancel, Form1::vbAppWindows);
-        QCOMPARE(cancel, 0);
-        QCOMPARE(ends, 1);
     }
 };
 

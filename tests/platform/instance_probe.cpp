@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the program's single-instance guard, prints whether an earlier copy
 // holds it, then keeps it until its standard input closes.
 #include "platform/InstanceGuard.h"

@@ -1,10 +1,14 @@
-#include "modules/Artwork.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FloodFill.h"
+#include "support/Drawings.h"
 #include "support/ReferenceFill.h"
+#include "support/Seeds.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -12,43 +16,6 @@ const QRgb White = qRgb(255, 255, 255);
 const QRgb Black = qRgb(0, 0, 0);
 const QRgb Red = qRgb(255, 0, 0);
 const QRgb Blue = qRgb(0, 0, 192);
-
-// The window's canvas: dark grey with the drawing at the top-left.
-QImage Canvas(int season)
-{
-    const Picture drawing = Artwork::LoadSeasonDrawing(season);
-    if (!drawing || drawing->isNull())
-        return {};
-    QImage canvas(730, 517, QImage::Format_RGB32);
-    canvas.fill(qRgb(64, 64, 64));
-    QPainter(&canvas).drawImage(QPoint(0, 0), *drawing);
-    return canvas;
-}
-
-// Seeds found by the part they play, so that the drawings may be redrawn.
-QPoint SeedByRole(const QImage &canvas, const QString &role)
-{
-    const std::vector<Reference::Area> white = Reference::Areas(canvas, White);
-    if (role == QLatin1String("sky"))
-        return white.at(0).seed;
-    if (role == QLatin1String("wall"))
-        return white.at(1).seed;
-    if (role == QLatin1String("speck"))
-        return white.back().seed;
-    if (role == QLatin1String("outline"))
-        return QPoint(0, 0); // the frame's corner
-    if (role == QLatin1String("lonepixel"))
-        return QPoint(387, 239);
-    if (role == QLatin1String("snowflake")) {
-        // A small white area that joins the sky only across corners.
-        QImage reach = canvas;
-        Reference::Fill(reach, white.at(0).seed, Red, true);
-        for (size_t i = 1; i < white.size(); ++i)
-            if (reach.pixel(white[i].seed) == Red)
-                return white[i].seed;
-    }
-    return QPoint(-1, -1);
-}
 
 QRect Difference(const QImage &a, const QImage &b)
 {
@@ -60,24 +27,50 @@ QRect Difference(const QImage &a, const QImage &b)
     return r;
 }
 
+// The runs a fill reports cover each changed pixel exactly once, and no two
+// of them meet on a row: each is a whole run of the area.
+void CheckRuns(const QImage &before, const QImage &after, std::vector<Platform::FillRun> runs)
+{
+    QImage covered = before;
+    covered.detach();
+    for (const Platform::FillRun &run : runs) {
+        QVERIFY(run.n > 0 && covered.valid(run.x, run.y) && covered.valid(run.x + run.n - 1, run.y));
+        for (int x = run.x; x < run.x + run.n; ++x) {
+            QVERIFY2(covered.pixel(x, run.y) == before.pixel(x, run.y), "a pixel painted twice");
+            covered.setPixel(x, run.y, after.pixel(x, run.y));
+        }
+    }
+    QCOMPARE(covered, after);
+    std::sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); });
+    for (size_t i = 1; i < runs.size(); ++i)
+        QVERIFY(runs[i].y != runs[i - 1].y || runs[i].x > runs[i - 1].x + runs[i - 1].n);
+}
+
 // Fills with the reference and with ours, with and without the wide
-// vectors, and compares every pixel and the reported rectangle.
+// vectors and with and without the painted runs, and compares every pixel,
+// the reported rectangle and the runs.
 void CheckFill(QImage &image, QPoint seed, QRgb brush)
 {
     QImage expected = image;
     const QImage before = image;
     Reference::Fill(expected, seed, brush);
     for (const bool wide : {false, true}) {
-        Platform::SetFloodFillWideVectors(wide);
-        image = before;
-        image.detach();
-        const QRect changed = Platform::ExtFloodFill(image, seed.x(), seed.y(),
-                                                     image.valid(seed) ? image.pixel(seed) : 0, brush);
-        Platform::SetFloodFillWideVectors(true);
-        QVERIFY2(image == expected, qPrintable(QStringLiteral("%1 vectors: differs in %2")
-                                                   .arg(wide ? "wide" : "narrow")
-                                                   .arg(QDebug::toString(Difference(image, expected)))));
-        QCOMPARE(changed, Difference(before, image));
+        for (const bool withRuns : {false, true}) {
+            Platform::SetFloodFillWideVectors(wide);
+            image = before;
+            image.detach();
+            const QRgb surface = image.valid(seed) ? image.pixel(seed) : 0;
+            std::vector<Platform::FillRun> runs;
+            const QRect changed = withRuns ? Platform::ExtFloodFill(image, seed.x(), seed.y(), surface, brush, runs)
+                                           : Platform::ExtFloodFill(image, seed.x(), seed.y(), surface, brush);
+            Platform::SetFloodFillWideVectors(true);
+            QVERIFY2(image == expected, qPrintable(QStringLiteral("%1 vectors: differs in %2")
+                                                       .arg(wide ? "wide" : "narrow")
+                                                       .arg(QDebug::toString(Difference(image, expected)))));
+            QCOMPARE(changed, Difference(before, image));
+            if (withRuns)
+                CheckRuns(before, image, runs);
+        }
     }
 }
 
@@ -113,10 +106,9 @@ private slots:
     {
         QFETCH(int, season);
         QFETCH(QString, role);
-        QImage canvas = Canvas(season);
-        if (canvas.isNull())
-            QSKIP("the season drawings are not in the program yet");
-        const QPoint seed = SeedByRole(canvas, role);
+        QImage canvas = Drawings::SeasonCanvas(season);
+        QVERIFY2(!canvas.isNull(), "the season's page cannot be read");
+        const QPoint seed = Seeds::ByRole(canvas, role);
         QVERIFY(canvas.valid(seed));
         CheckFill(canvas, seed, Red);
         // Filled before: the area is now uniform and refills as a whole.
@@ -129,16 +121,15 @@ private slots:
 
     void drawingStructure()
     {
-        QImage winter = Canvas(3);
-        if (winter.isNull())
-            QSKIP("the season drawings are not in the program yet");
+        QImage winter = Drawings::SeasonCanvas(3);
+        QVERIFY2(!winter.isNull(), "the winter page cannot be read");
         // The lone pixel is an island; the winter sky leaves the snowflakes' insides alone.
-        const QPoint sky = SeedByRole(winter, QStringLiteral("sky"));
-        const QPoint flake = SeedByRole(winter, QStringLiteral("snowflake"));
+        const QPoint sky = Seeds::ByRole(winter, u"sky");
+        const QPoint flake = Seeds::ByRole(winter, u"snowflake");
         QVERIFY(winter.valid(flake));
         Platform::ExtFloodFill(winter, sky.x(), sky.y(), White, Red);
         QCOMPARE(winter.pixel(flake), White);
-        QImage lone = Canvas(3);
+        QImage lone = Drawings::SeasonCanvas(3);
         QCOMPARE(Platform::ExtFloodFill(lone, 387, 239, Black, Red), QRect(387, 239, 1, 1));
     }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/catalogue/IconArt.h"
 
 #include "tools/catalogue/PixelMap.h"
@@ -247,48 +248,62 @@ QImage DrawPrinter(int size)
     return img;
 }
 
+FilmStripLayout FilmStripAt(int size)
+{
+    FilmStripLayout l{};
+    const bool big = size >= 32;
+    l.left = big ? 3 : 1;
+    l.right = size - (big ? 4 : 2) - 1;
+    l.band = big ? 4 : 3;
+    l.hole = big ? 2 : 1;
+    l.pitch = big ? 4 : 2;
+    l.holeTop = 1;
+    l.frameLeft = l.left + l.band + (big ? 1 : 0);
+    l.frameRight = l.right - l.band - (big ? 1 : 0);
+    l.frameHeight = big ? 8 : 4;
+    l.gap = big ? 2 : 1;
+    l.firstTop = big ? -4 : -2;
+    return l;
+}
+
+QList<QColor> FilmFrameColours()
+{
+    return {QColor(255, 0, 0), QColor(255, 220, 0), QColor(0, 176, 0), QColor(0, 64, 255)};
+}
+
+QRgb FilmFrameShade(const QColor &colour, double t)
+{
+    const double w = 0.9 * (1.0 - t);
+    return qRgb(int(colour.red() + (255 - colour.red()) * w + 0.5),
+                int(colour.green() + (255 - colour.green()) * w + 0.5),
+                int(colour.blue() + (255 - colour.blue()) * w + 0.5));
+}
+
 QImage DrawFilmStrip(int size)
 {
     QImage img = Clear(size);
-    const bool big = size >= 32;
-    const int left = big ? 3 : 1;
-    const int right = size - (big ? 4 : 2) - 1;
-    const int edge = big ? 4 : 3;       // width of each sprocket band
-    const int hole = big ? 2 : 1;
-    const int pitch = big ? 4 : 2;
-    const QRgb film = qRgb(64, 64, 64);
+    const FilmStripLayout l = FilmStripAt(size);
     for (int y = 0; y < size; ++y)
-        for (int x = left; x <= right; ++x)
-            img.setPixel(x, y, film);
+        for (int x = l.left; x <= l.right; ++x)
+            img.setPixel(x, y, FilmColour);
 
     // Sprocket holes punched through.
-    for (int y = 1; y < size; y += pitch)
-        for (int dy = 0; dy < hole && y + dy < size; ++dy)
-            for (int dx = 0; dx < hole; ++dx) {
-                img.setPixel(left + (edge - hole) / 2 + dx, y + dy, qRgba(0, 0, 0, 0));
-                img.setPixel(right - (edge - hole) / 2 - dx, y + dy, qRgba(0, 0, 0, 0));
+    for (int y = l.holeTop; y < size; y += l.pitch)
+        for (int dy = 0; dy < l.hole && y + dy < size; ++dy)
+            for (int dx = 0; dx < l.hole; ++dx) {
+                img.setPixel(l.left + (l.band - l.hole) / 2 + dx, y + dy, qRgba(0, 0, 0, 0));
+                img.setPixel(l.right - (l.band - l.hole) / 2 - dx, y + dy, qRgba(0, 0, 0, 0));
             }
 
     // Four frames, the first and last cut off by the picture's edges, each
     // lit from its top-left corner.
-    const QColor colours[] = {QColor(255, 0, 0), QColor(255, 220, 0), QColor(0, 176, 0), QColor(0, 64, 255)};
-    const int frameLeft = left + edge + (big ? 1 : 0);
-    const int frameRight = right - edge - (big ? 1 : 0);
-    const int frameHeight = big ? 8 : 4;
-    const int gap = big ? 2 : 1;
-    const int firstTop = big ? -4 : -2;
+    const QList<QColor> colours = FilmFrameColours();
     for (int f = 0; f < 4; ++f) {
-        const int top = firstTop + f * (frameHeight + gap);
-        const double span = (frameRight - frameLeft) + (frameHeight - 1);
-        for (int y = std::max(0, top); y < std::min(size, top + frameHeight); ++y)
-            for (int x = frameLeft; x <= frameRight; ++x) {
-                const double t = ((x - frameLeft) + (y - top)) / span;
-                const double w = 0.9 * (1.0 - t);
-                const QColor &c = colours[f];
-                img.setPixel(x, y, qRgb(int(c.red() + (255 - c.red()) * w + 0.5),
-                                        int(c.green() + (255 - c.green()) * w + 0.5),
-                                        int(c.blue() + (255 - c.blue()) * w + 0.5)));
-            }
+        const int top = l.firstTop + f * (l.frameHeight + l.gap);
+        const double span = (l.frameRight - l.frameLeft) + (l.frameHeight - 1);
+        for (int y = std::max(0, top); y < std::min(size, top + l.frameHeight); ++y)
+            for (int x = l.frameLeft; x <= l.frameRight; ++x)
+                img.setPixel(x, y, FilmFrameShade(colours[f], ((x - l.frameLeft) + (y - top)) / span));
     }
     return img;
 }

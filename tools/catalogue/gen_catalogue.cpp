@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/catalogue/Catalogue.h"
+#include "tools/catalogue/ThemeIcons.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <cstdio>
 
-// gen_catalogue OUTDIR: draws the catalogue pictures into OUTDIR (art/).
+// gen_catalogue OUTDIR: draws the catalogue pictures into OUTDIR (art/) and
+// the program's theme icons into its hicolor/ folder.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -13,7 +17,8 @@ int main(int argc, char **argv)
         return 2;
     }
     QString failed;
-    if (!Catalogue::WriteAll(args.at(1), &failed)) {
+    if (!Catalogue::WriteAll(args.at(1), &failed)
+        || !ThemeIcons::WriteAll(QDir(args.at(1)).filePath(QStringLiteral("hicolor")), &failed)) {
         std::fprintf(stderr, "gen_catalogue: could not make %s\n", qPrintable(failed));
         return 1;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/soundwriters/EffectSounds.h"
 
 #include "tools/soundwriters/WavWriter.h"

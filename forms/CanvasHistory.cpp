@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/CanvasHistory.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+namespace {
+
+constexpr int Limit = std::numeric_limits<quint16>::max();
+
+bool Is32Bit(const QImage &image)
+{
+    const QImage::Format f = image.format();
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Rows, columns and lengths are kept in 16 bits; a larger image is no canvas.
+bool Recordable(const QImage &image)
+{
+    return Is32Bit(image) && image.width() <= Limit && image.height() <= Limit;
+}
+
+const quint32 *Row(const QImage &image, int y)
+{
+    return reinterpret_cast<const quint32 *>(image.constScanLine(y));
+}
+
+} // namespace
+
+std::size_t CanvasHistory::Change::Bytes() const
+{
+    return sizeof(Change) + runs.capacity() * sizeof(Run) + colours.capacity() * sizeof(colours[0]);
+}
+
+QRect CanvasHistory::Fill(QImage &image, int x, int y, QRgb surface, QRgb brush)
+{
+    painted_.clear();
+    const QRect changed = Platform::ExtFloodFill(image, x, y, surface, brush, painted_);
+    if (changed.isEmpty())
+        return changed;
+    if (!Recordable(image)) {
+        Clear(); // a change that cannot be taken back ends what came before it
+        return changed;
+    }
+    Change change;
+    change.runs.reserve(painted_.size());
+    for (const Platform::FillRun &r : painted_)
+        change.runs.push_back({static_cast<quint16>(r.y), static_cast<quint16>(r.x), static_cast<quint16>(r.n), 0});
+    change.colours = {{surface, brush}};
+    change.bounds = changed;
+    Push(std::move(change));
+    return changed;
+}
+
+void CanvasHistory::RecordChange(const QImage &before, const QImage &after)
+{
+    if (before.size() != after.size() || !Recordable(before) || !Recordable(after)) {
+        Clear();
+        return;
+    }
+    Change change;
+    std::unordered_map<quint64, quint16> pairs;
+    auto pairIndex = [&](quint32 from, quint32 to, bool &full) -> quint16 {
+        const quint64 key = quint64{from} << 32 | to;
+        const auto found = pairs.find(key);
+        if (found != pairs.end())
+            return found->second;
+        if (change.colours.size() > Limit) {
+            full = true;
+            return 0;
+        }
+        const auto index = static_cast<quint16>(change.colours.size());
+        change.colours.emplace_back(from, to);
+        pairs.emplace(key, index);
+        return index;
+    };
+
+    bool full = false;
+    const int w = before.width();
+    for (int y = 0; y < before.height() && !full; ++y) {
+        const quint32 *b = Row(before, y);
+        const quint32 *a = Row(after, y);
+        if (std::equal(b, b + w, a))
+            continue;
+        int x = 0;
+        while (x < w) {
+            if (b[x] == a[x]) {
+                ++x;
+                continue;
+            }
+            const quint32 from = b[x], to = a[x];
+            const int start = x;
+            while (x < w && b[x] == from && a[x] == to)
+                ++x;
+            change.runs.push_back({static_cast<quint16>(y), static_cast<quint16>(start),
+                                   static_cast<quint16>(x - start), pairIndex(from, to, full)});
+            change.bounds |= QRect(start, y, x - start, 1);
+        }
+    }
+    if (full) {
+        Clear();
+        return;
+    }
+    if (change.runs.empty())
+        return;
+    change.runs.shrink_to_fit();
+    change.colours.shrink_to_fit();
+    Push(std::move(change));
+}
+
+void CanvasHistory::Push(Change change)
+{
+    // A new change ends what was taken back.
+    for (const Change &c : undone_)
+        bytes_ -= c.Bytes();
+    undone_.clear();
+    bytes_ += change.Bytes();
+    done_.push_back(std::move(change));
+    while (bytes_ > ByteCap && !done_.empty()) {
+        bytes_ -= done_.front().Bytes();
+        done_.pop_front();
+    }
+}
+
+QRect CanvasHistory::Undo(QImage &image)
+{
+    return Step(done_, undone_, image, false);
+}
+
+QRect CanvasHistory::Redo(QImage &image)
+{
+    return Step(undone_, done_, image, true);
+}
+
+QRect CanvasHistory::Step(std::deque<Change> &from, std::deque<Change> &to, QImage &image, bool forward)
+{
+    if (from.empty())
+        return {};
+    const QRect changed = Apply(image, from.back(), forward);
+    to.push_back(std::move(from.back()));
+    from.pop_back();
+    return changed;
+}
+
+QRect CanvasHistory::Apply(QImage &image, const Change &change, bool forward)
+{
+    if (!Is32Bit(image) || !image.rect().contains(change.bounds))
+        return {};
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const Run &run : change.runs) {
+        const auto &pair = change.colours[run.colours];
+        std::fill_n(reinterpret_cast<quint32 *>(bits + stride * run.y) + run.x, run.n,
+                    forward ? pair.second : pair.first);
+    }
+    return change.bounds;
+}
+
+void CanvasHistory::Clear()
+{
+    done_.clear();
+    undone_.clear();
+    bytes_ = 0;
+}

@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fakes/FakeWaveOutput.h"
+#include "forms/Disegna.h"
+#include "support/Controls.h"
+#include "support/Drawings.h"
+#include "support/ReferenceFill.h"
+#include "support/Repaints.h"
+
+#include <QPointer>
+#include <QTest>
+#include <map>
+#include <vector>
+
+namespace {
+
+using Drawings::CleanCanvas;
+
+const QPoint Sky(300, 60);
+const QPoint Wall(200, 200);
+const QRect WallArea(104, 134, 252, 272);
+const QByteArray Flop("suoni\\FLOP.wav");
+
+// The pencils these cases use, by control number.
+QRgb PencilRgb(int number)
+{
+    static const std::map<int, QRgb> colours{
+        {3, qRgb(0, 0, 192)}, {10, qRgb(255, 0, 0)}, {12, qRgb(0, 192, 0)}};
+    return colours.at(number);
+}
+
+void ClickOn(Disegna *window, const QString &name)
+{
+    Controls::Click(Controls::Named(window, name));
+}
+
+void Settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// What the canvas must show, kept as whole canvases: plainly right, and
+// what the window's history must agree with after every step.
+struct Model {
+    std::vector<QImage> states;
+    size_t at = 0;
+    QRgb colour = qRgb(0, 0, 0);
+
+    explicit Model(QImage clean) : states{std::move(clean)} {}
+    const QImage &Now() const { return states[at]; }
+    void Change(const QImage &next)
+    {
+        if (next == Now())
+            return; // nothing changed: no change to take back
+        states.resize(at + 1);
+        states.push_back(next);
+        ++at;
+    }
+};
+
+} // namespace
+
+class TestDisegnaHistory : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeWaveOutput> sounds_;
+
+    Disegna *Shown()
+    {
+        Disegna *window = Disegna::Get();
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+        window->SetPicture(Drawings::Synthetic());
+        sounds_->names.clear();
+        return window;
+    }
+
+private slots:
+    void init() { sounds_ = std::make_unique<FakeWaveOutput>(); }
+
+    void cleanup()
+    {
+        Disegna::Unload();
+        Settle();
+        sounds_.reset();
+    }
+
+    // Steps: "sky N" and "wall N" pick pencil N and fill there; "restart"
+    // presses "Ricomincia"; "undo" is Ctrl+Z, "redo" Ctrl+Y and "redo2"
+    // Ctrl+Shift+Z.
+    void steps_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        auto row = [](const char *name, const char *steps) {
+            QTest::newRow(name) << QString::fromLatin1(steps).split(QLatin1Char(','));
+        };
+        row("nothing to take back or bring back", "undo,redo,redo2,undo");
+        row("one fill taken back", "sky 10,undo");
+        row("back to the drawing as loaded, and no further", "sky 10,wall 3,sky 12,undo,undo,undo,undo,undo");
+        row("brought back in order, and no further", "sky 10,wall 3,undo,undo,redo,redo2,redo,redo2");
+        row("redo after redo2 after undo", "sky 10,wall 3,undo,undo,redo2,undo,redo,redo");
+        row("a new fill ends what was taken back", "sky 10,wall 3,undo,sky 12,redo,redo2,undo,undo");
+        row("refilling with the same colour is no change", "sky 10,sky 10,undo,redo");
+        row("a restart is one change", "sky 10,wall 3,restart,undo,undo,redo,redo,undo");
+        row("a restart taken back and made again", "sky 10,restart,undo,redo,undo,wall 3,undo,undo");
+        row("a restart ends what was taken back", "sky 10,wall 3,undo,restart,redo,undo,redo");
+        row("a restart of a clean drawing is no change", "sky 10,undo,restart,redo,restart,undo,undo");
+    }
+
+    void steps()
+    {
+        QFETCH(QStringList, steps);
+        Disegna *window = Shown();
+        QVERIFY(window);
+        Model model(CleanCanvas(window->GetPicture()));
+        QCOMPARE(window->PersistentImage(), model.Now());
+
+        for (const QString &step : steps) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            const QString &what = words[0];
+            QByteArrayList sounds;
+            if (what == QLatin1String("sky") || what == QLatin1String("wall")) {
+                const int pencil = words[1].toInt();
+                const QPoint at = what == QLatin1String("sky") ? Sky : Wall;
+                ClickOn(window, QStringLiteral("Image%1").arg(pencil));
+                Controls::ClickAt(window, at);
+                QImage next = model.Now();
+                Reference::Fill(next, at, PencilRgb(pencil));
+                model.Change(next);
+                sounds = {Flop};
+            } else if (what == QLatin1String("restart")) {
+                ClickOn(window, QStringLiteral("Command2"));
+                model.Change(model.states.front());
+                sounds = {Flop};
+            } else if (what == QLatin1String("undo")) {
+                QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+                model.at -= model.at > 0 ? 1 : 0;
+            } else {
+                QTest::keyClick(window, what == QLatin1String("redo") ? Qt::Key_Y : Qt::Key_Z,
+                                what == QLatin1String("redo") ? Qt::ControlModifier
+                                                             : Qt::ControlModifier | Qt::ShiftModifier);
+                model.at += model.at + 1 < model.states.size() ? 1 : 0;
+            }
+            QVERIFY2(window->PersistentImage() == model.Now(), qPrintable(QStringLiteral("after \"%1\"").arg(step)));
+            QCOMPARE(sounds_->names, sounds);
+            sounds_->names.clear();
+        }
+        // The screen shows it too.
+        QTRY_COMPARE(window->grab().toImage().pixel(Wall), model.Now().pixel(Wall));
+        QTRY_COMPARE(window->grab().toImage().pixel(Sky), model.Now().pixel(Sky));
+    }
+
+    // Taking back a fill repaints what the fill changed, not the window.
+    void undoRepaintsOnlyTheFilledArea()
+    {
+        Disegna *window = Shown();
+        QVERIFY(window);
+        ClickOn(window, QStringLiteral("Image10"));
+        Controls::ClickAt(window, Wall);
+        QTRY_VERIFY(window->grab().toImage().pixel(Wall) == PencilRgb(10));
+        const QRegion repainted =
+            Repainted(window, [window] { QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier); });
+        QCOMPARE(repainted, QRegion(WallArea));
+        QCOMPARE(window->grab().toImage().pixel(Wall), qRgb(255, 255, 255));
+    }
+
+    // The history lives as long as the page: a window loaded afresh, or a
+    // new picture assigned, has nothing to take back.
+    void newPageHasNoHistory_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("back button, loaded again") << "back";
+        QTest::newRow("close box, loaded again") << "close";
+        QTest::newRow("picture assigned") << "picture";
+    }
+
+    void newPageHasNoHistory()
+    {
+        QFETCH(QString, how);
+        Disegna *window = Shown();
+        QVERIFY(window);
+        ClickOn(window, QStringLiteral("Image10"));
+        Controls::ClickAt(window, Sky);
+        ClickOn(window, QStringLiteral("Command2"));
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window->PersistentImage().pixel(Sky), PencilRgb(10)); // the history was there
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
+
+        if (how == QLatin1String("picture")) {
+            window->SetPicture(Drawings::Synthetic());
+        } else {
+            QPointer<Disegna> old(window);
+            if (how == QLatin1String("back"))
+                ClickOn(window, QStringLiteral("AniPushButton1_0"));
+            else
+                window->close();
+            QVERIFY(!Disegna::IsLoaded());
+            Settle();
+            QVERIFY(old.isNull());
+            window = Disegna::Get();
+            window->show();
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        }
+        const QImage clean = window->PersistentImage();
+        QCOMPARE(clean, CleanCanvas(window->GetPicture()));
+        sounds_->names.clear();
+        for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+            QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(window->PersistentImage(), clean);
+            QTest::keyClick(window, modifiers & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y, modifiers);
+            QCOMPARE(window->PersistentImage(), clean);
+        }
+        QVERIFY(sounds_->names.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDisegnaHistory)
+#include "tst_disegna_history.moc"
