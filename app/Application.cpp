@@ -18,6 +18,16 @@ namespace {
 constexpr int WarmUpDelayMs = 100;
 } // namespace
 
+void ChoosePlatform()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    // Wayland stays the fallback for an X server that does not answer.
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
 void Initialise(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("brindolia"));
@@ -42,6 +52,7 @@ void WarmUp()
 
 int Run(int argc, char **argv)
 {
+    ChoosePlatform();
     QApplication app(argc, argv);
     Initialise(app);
     Form1 form;

@@ -7,6 +7,11 @@ class QApplication;
 // standard buttons, the program icon, then the main window's Load.
 namespace Application {
 
+// In a Wayland session that offers XWayland, the program runs as an X11
+// client: there it can centre its windows. A platform the user chose stays.
+// Must run before the application object exists.
+void ChoosePlatform();
+
 void Initialise(QApplication &app);
 
 // Loads the sound effects and the synthesizer, so that the first season

@@ -85,6 +85,7 @@ Disegna *Disegna::Get()
 {
     if (!instance) {
         instance = new Disegna();
+        Platform::KeepOver(instance, Form1::Instance());
         instance->Form_Load();
     }
     return instance;

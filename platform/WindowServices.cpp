@@ -116,6 +116,12 @@ std::vector<std::function<void()>> &Cleanups()
     return cleanups;
 }
 
+std::optional<bool> &CanPlaceOverride()
+{
+    static std::optional<bool> canPlace;
+    return canPlace;
+}
+
 } // namespace
 
 float ScreenWidth()
@@ -155,6 +161,8 @@ WindowPosition CentredPosition(float screenWidth, float windowWidth, float scree
 
 void CentreWindow(QWidget *window)
 {
+    if (!CanPlaceWindows())
+        return;
     const float screenWidth = ScreenWidth();
     const float windowWidth = WindowWidth(window);
     const float screenHeight = ScreenHeight();
@@ -166,6 +174,29 @@ void CentreWindow(QWidget *window)
     const bool frameKnown = handle != nullptr && window->isVisible() && !handle->frameMargins().isNull();
     if (!frameKnown && !window->property(RecentreOnFrame::Pending).isValid())
         new RecentreOnFrame(window);
+}
+
+bool CanPlaceWindows()
+{
+    if (CanPlaceOverride().has_value())
+        return *CanPlaceOverride();
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void SetCanPlaceWindowsForTest(std::optional<bool> canPlace)
+{
+    CanPlaceOverride() = canPlace;
+}
+
+void KeepOver(QWidget *window, QWidget *owner)
+{
+    // Where the program centres the window itself it needs no help from the
+    // window manager, and the window stays as it always was there.
+    if (CanPlaceWindows() || owner == nullptr)
+        return;
+    window->winId(); // the native windows must exist to be related
+    owner->winId();
+    window->windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 void ShowWindow(QWidget *window)

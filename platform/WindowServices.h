@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -33,8 +34,22 @@ struct WindowPosition {
 WindowPosition CentredPosition(float screenWidth, float windowWidth, float screenHeight,
                                float windowHeight);
 
-// Centres the window on the screen from its outer size.
+// Centres the window on the screen from its outer size. Where the program
+// cannot place its windows (see CanPlaceWindows) it leaves them where the
+// desktop puts them.
 void CentreWindow(QWidget *window);
+
+// Whether the program places its windows itself. A Wayland compositor places
+// every window, and a client cannot move one.
+bool CanPlaceWindows();
+
+// Tests pretend to be on such a desktop; nullopt gives the platform's answer.
+void SetCanPlaceWindowsForTest(std::optional<bool> canPlace);
+
+// Shows that `window` belongs over `owner`. Where the program centres its
+// windows itself nothing changes; where the desktop places them, the window
+// becomes transient for its owner, so that the desktop puts it over it.
+void KeepOver(QWidget *window, QWidget *owner);
 
 // Modeless: the window becomes visible and active, and the caller goes on.
 void ShowWindow(QWidget *window);

@@ -19,10 +19,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -152,6 +154,8 @@ private slots:
         QTest::qWait(20);
         QVERIFY(d->isVisible());
         QCOMPARE(d->frameGeometry().topLeft(), FramePos(d));
+        // Placed by the program itself, it belongs to no other window.
+        QCOMPARE(d->windowHandle()->transientParent(), nullptr);
         ExpectCanvasShows(0);
         QCOMPARE(d->FillColor(), 0u);
 
@@ -240,6 +244,44 @@ private slots:
         QCOMPARE(TakeMusic(), (QByteArrayList{"stop PlayMidi", "close PlayMidi"}));
         QCOMPARE(ended_, 1);
         QCOMPARE(questions_.size(), 2);
+    }
+
+    // On a desktop that places every window itself (Wayland), the program
+    // moves none: the colouring window opens transient for the main window,
+    // for the desktop to put over it, and the back button leaves the main
+    // window where it is. Colouring works as anywhere.
+    void visitWhereTheDesktopPlacesWindows()
+    {
+        Disegna::Unload(); // the last visit's window
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TakeSounds();
+        TakeMusic();
+        Platform::SetCanPlaceWindowsForTest(false);
+        const auto restore = qScopeGuard([] { Platform::SetCanPlaceWindowsForTest(std::nullopt); });
+        Form1 form;
+        form.move(5, 6);
+        QVERIFY(form.Load());
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.pos(), QPoint(5, 6));
+
+        Click(SeasonButton(form, 1));
+        Disegna *d = Disegna::Get();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QCOMPARE(d->windowHandle()->transientParent(), form.windowHandle());
+        QCOMPARE(d->pos(), QPoint(0, 0)); // wherever the platform put it unasked
+        ExpectCanvasShows(1);
+        Click(Pencil(d, 10));
+        const QPoint sky(260, 45);
+        Click(d, Qt::LeftButton, sky);
+        QCOMPARE(d->PersistentImage().pixelColor(sky), QColor(255, 0, 0));
+
+        Click(Control(d, QStringLiteral("AniPushButton1_0")), Qt::LeftButton, QPoint(16, 16));
+        QVERIFY(!Disegna::IsLoaded());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(form.pos(), QPoint(5, 6));
+        QVERIFY(form.isVisible());
+        TakeSounds();
+        TakeMusic();
     }
 
     void unexpectedSeasonIndexEnds()

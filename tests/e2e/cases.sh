@@ -822,3 +822,149 @@ case_music_from_odd_folder() {
   audible "$CASE_DIR/season.wav" 0 1 || fail "no effect on choosing a season"
   audible "$CASE_DIR/season.wav" 2.5 2 || fail "no music from a program folder named $dir"
 }
+
+# ---- Wayland sessions -------------------------------------------------------
+
+MAIN_BACK_RGB=255,255,192 # the main window's client background
+
+# In a Wayland session that offers XWayland the program is an X11 client:
+# its main window is an X11 window that asks for the centred position (weston
+# places X11 windows by its own rule; GNOME and KDE follow the request), a
+# season opens the centred colouring window, a fill shows on the
+# compositor's screen, and the exit question ends the program.
+case_wayland_session_through_xwayland() {
+  needs wayland
+  wayland_session xwayland
+  start_program
+  local id; id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  sleep 0.5
+  grep -q 'libqxcb' "/proc/$PROGRAM_PID/maps" || fail "the program did not load the X11 platform"
+  centring_request "$id"
+  open_season 0
+  centring_request "$COLOUR_ID"
+  fill_and_check 10 1 fill >/dev/null
+  # The same fill on the screen the compositor shows, wherever it put the
+  # window: a red area of the same size and the same number of pixels.
+  compositor_screenshot "$CASE_DIR/shots/screen.png"
+  local in_window on_screen
+  in_window=$(colour_box "$CASE_DIR/shots/fill.png" "${PENCIL_RGB[10]}") || fail "no fill in the window"
+  on_screen=$(colour_box "$CASE_DIR/shots/screen.png" "${PENCIL_RGB[10]}") || fail "no fill on the compositor's screen"
+  note "fill at ${in_window% * *} in the window, at ${on_screen% * *} on the screen"
+  [[ ${in_window#* * } == "${on_screen#* * }" ]] \
+    && (($(count_colour "$CASE_DIR/shots/fill.png" "${PENCIL_RGB[10]}") == $(count_colour "$CASE_DIR/shots/screen.png" "${PENCIL_RGB[10]}"))) \
+    || fail "the compositor's screen shows another fill ($on_screen) than the window ($in_window)"
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the colouring window open"
+  # The question from the menu through the compositor's keyboard, which
+  # serves the window it has given the focus to; No, then Yes.
+  local box
+  seat_focus_main "$CASE_DIR/shots/main.png" >/dev/null
+  seat_keys alt+f e
+  box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  seat_keys Return
+  wait_window_gone "$PROGRAM_PID" Uscita || fail "the question stays open after No"
+  sleep 0.5
+  alive "$PROGRAM_PID" || fail "the program ended on No"
+  seat_focus_main "$CASE_DIR/shots/main-again.png" >/dev/null
+  seat_keys alt+f e
+  box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  screenshot "$CASE_DIR/shots/question.png" "$box"
+  seat_keys Tab space
+  wait_exit "$PROGRAM_PID" 10 || fail "the program still runs 10 s after Yes"
+}
+
+# seat_focus_main SHOT.png: a click of the compositor's pointer on the main
+# window's background gives it the compositor's focus; prints the window's
+# client area "x y w h" on the screen.
+seat_focus_main() {
+  local box
+  box=$(wait_screen "$1" 5 colour_box "$MAIN_BACK_RGB") || fail "the main window is not on the compositor's screen"
+  read -r x y _ _ <<<"$box"
+  seat_click $((x + 4)) $((y + 4))
+  sleep 0.3
+  echo "$box"
+}
+
+# A platform the user chose is kept: asked for Wayland in a session that
+# offers XWayland, the program shows its window on the compositor and has
+# none on XWayland.
+case_wayland_user_choice_kept() {
+  needs wayland
+  wayland_session xwayland
+  PROGRAM_QT_QPA_PLATFORM=wayland
+  start_program
+  wait_screen "$CASE_DIR/shots/screen.png" 20 colour_box "$MAIN_BACK_RGB" >/dev/null \
+    || fail "no main window on the compositor's screen: $(tail -3 "$CASE_DIR/program.log")"
+  alive "$PROGRAM_PID" || fail "the program ended"
+  xdotool search --all --pid "$PROGRAM_PID" --name . >/dev/null 2>&1 && fail "the program made X11 windows"
+  grep -q 'libqwayland' "/proc/$PROGRAM_PID/maps" || fail "the program did not load the Wayland platform"
+}
+
+# With Wayland alone the program runs as a Wayland client, driven through
+# the compositor's own pointer and keyboard: the main window shows, a season
+# opens the colouring window transient for it, pencils, fills, the restart
+# and the print work, the back button closes the colouring window, and the
+# exit question, asked from the keyboard and attached to the main window,
+# ends the program.
+case_wayland_alone() {
+  needs wayland cups
+  wayland_session
+  PROGRAM_WAYLAND_DEBUG=1
+  start_program
+  local mx my mw mh
+  read -r mx my mw mh < <(wait_screen "$CASE_DIR/shots/main.png" 20 colour_box "$MAIN_BACK_RGB") \
+    || fail "no main window on the compositor's screen: $(grep -v '^\[' "$CASE_DIR/program.log" | tail -3)"
+  note "main window client area ${mw}x${mh} at $mx,$my"
+  ((mw == MAIN_CLIENT_W && mh == MAIN_CLIENT_H)) || fail "the main window's client area is ${mw}x${mh}"
+
+  seat_click $((mx + SEASON_X)) $((my + SEASON_Y[0]))
+  local cx cy
+  read -r cx cy < <(wait_screen "$CASE_DIR/shots/colouring.png" 10 colouring_origin) || fail "no colouring window"
+  note "colouring window client area at $cx,$cy"
+  local main colouring
+  main=$(toplevel_request "$CASE_DIR/program.log" "$MAIN_TITLE") || fail "no main window in the protocol log"
+  colouring=$(toplevel_request "$CASE_DIR/program.log" "$COLOUR_TITLE") || fail "no colouring window in the protocol log"
+  [[ ${colouring#* } == "${main% *}" ]] || fail "the colouring window (toplevel, parent: $colouring) is not transient for the main window ($main)"
+
+  # A green fill on the drawing, printed; the restart clears it.
+  seat_click $((cx + PENCIL_X)) $((cy + PENCIL_Y[11]))
+  sleep 0.3
+  compositor_screenshot "$CASE_DIR/shots/before-fill.png"
+  local x y
+  read -r x y < <(find_white_area "$CASE_DIR/shots/before-fill.png" $((cx + VISIBLE_CANVAS[0])) $((cy + VISIBLE_CANVAS[1])) \
+    "${VISIBLE_CANVAS[2]}" "${VISIBLE_CANVAS[3]}") || fail "no white area on the drawing"
+  seat_click "$x" "$y"
+  sleep 0.5
+  compositor_screenshot "$CASE_DIR/shots/fill.png"
+  [[ $(pixel "$CASE_DIR/shots/fill.png" "$x" "$y") == "${PENCIL_RGB[11]}" ]] \
+    || fail "the fill at $x,$y shows $(pixel "$CASE_DIR/shots/fill.png" "$x" "$y")"
+  seat_click $((cx + PRINT_XY[0])) $((cy + PRINT_XY[1]))
+  local pdf; pdf=$(wait_pdfs 1 60) || fail "no PDF came out of the default printer"
+  pdf_render "$pdf" "$CASE_DIR/page.png"
+  (($(count_colour "$CASE_DIR/page.png" "${PENCIL_RGB[11]}") > 0)) || fail "the printed page does not show the fill"
+  seat_click $((cx + RESTART_XY[0])) $((cy + RESTART_XY[1]))
+  sleep 0.5
+  compositor_screenshot "$CASE_DIR/shots/restart.png"
+  [[ $(pixel "$CASE_DIR/shots/restart.png" "$x" "$y") == 255,255,255 ]] || fail "the restart kept the fill"
+
+  seat_click $((cx + BACK_XY[0])) $((cy + BACK_XY[1]))
+  local deadline=$((SECONDS + 5))
+  while compositor_screenshot "$CASE_DIR/shots/back.png" && colouring_origin "$CASE_DIR/shots/back.png" >/dev/null; do
+    ((SECONDS < deadline)) || fail "the back button left the colouring window open"
+    sleep 0.3
+  done
+
+  # The menu from the keyboard, on the main window given the focus.
+  seat_focus_main "$CASE_DIR/shots/back.png" >/dev/null
+  seat_keys alt+f e
+  local question deadline=$((SECONDS + 10))
+  until question=$(toplevel_request "$CASE_DIR/program.log" Uscita); do
+    ((SECONDS < deadline)) || fail "no exit question"
+    sleep 0.2
+  done
+  [[ ${question#* } == "${main% *}" ]] || fail "the exit question (toplevel, parent: $question) is not attached to the main window ($main)"
+  sleep 0.5
+  compositor_screenshot "$CASE_DIR/shots/question.png"
+  seat_keys Tab space
+  wait_exit "$PROGRAM_PID" 10 || fail "the program still runs 10 s after Yes"
+}

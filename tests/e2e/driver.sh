@@ -38,12 +38,20 @@ program_env() {
     HOME="$CASE_DIR/home"
     XDG_RUNTIME_DIR="$CASE_DIR/runtime"
     TMPDIR="$CASE_DIR/tmp"
-    DISPLAY="$DISPLAY"
     LANG=C.UTF-8
-    QT_QPA_PLATFORM=xcb
     PULSE_CLIENTCONFIG="$pulse_conf"
     PULSE_SERVER="${PROGRAM_PULSE_SERVER-${PULSE_SERVER:-unix:$CASE_DIR/no-sound-server}}"
     CUPS_SERVER="${PROGRAM_CUPS_SERVER-${CUPS_SERVER:-$CASE_DIR/no-print-server}}")
+  if [[ -n ${PROGRAM_WAYLAND_DISPLAY:-} ]]; then
+    # A Wayland session, with or without XWayland: the program chooses.
+    e+=(WAYLAND_DISPLAY="$PROGRAM_WAYLAND_DISPLAY" XDG_SESSION_TYPE=wayland)
+    [[ -n ${PROGRAM_DISPLAY:-} ]] && e+=(DISPLAY="$PROGRAM_DISPLAY")
+    [[ -n ${PROGRAM_QT_QPA_PLATFORM:-} ]] && e+=(QT_QPA_PLATFORM="$PROGRAM_QT_QPA_PLATFORM")
+    # The client's side of the protocol, to read the requests it made.
+    [[ -n ${PROGRAM_WAYLAND_DEBUG:-} ]] && e+=(WAYLAND_DEBUG=client)
+  else
+    e+=(DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb)
+  fi
   [[ -n ${PROGRAM_SESSION_MANAGER:-} ]] && e+=(SESSION_MANAGER="$PROGRAM_SESSION_MANAGER")
   [[ -n ${ASAN_OPTIONS:-} ]] && e+=(ASAN_OPTIONS="$ASAN_OPTIONS")
   [[ -n ${UBSAN_OPTIONS:-} ]] && e+=(UBSAN_OPTIONS="$UBSAN_OPTIONS")
@@ -343,4 +351,148 @@ count_colour() {
   convert "$1" -depth 8 txt:- | awk -v c="$2" '
     BEGIN { split(c, v, ","); want = sprintf("#%02X%02X%02X", v[1], v[2], v[3]) }
     $3 == want { n++ } END { print n + 0 }'
+}
+
+# ---- A Wayland session (needs wayland) ------------------------------------
+
+# wayland_session [xwayland]: copies started next run in the compositor's
+# session; with xwayland it offers XWayland too, and the X11 helpers above
+# work on XWayland's display.
+wayland_session() {
+  PROGRAM_WAYLAND_DISPLAY=$E2E_WAYLAND_DISPLAY
+  if [[ ${1:-} == xwayland ]]; then
+    PROGRAM_DISPLAY=$E2E_XWAYLAND_DISPLAY
+    export DISPLAY=$E2E_XWAYLAND_DISPLAY
+  fi
+  # The copies of an earlier case may still be leaving the screen.
+  wait_screen "$CASE_DIR/shots/empty.png" 20 screen_clear || fail "the compositor still shows a window of an earlier case"
+}
+
+# screen_clear PNG: true when the screen shows nothing but the background
+# and the pointer.
+screen_clear() {
+  local box
+  box=$(convert "$1" -bordercolor "rgb($E2E_WAYLAND_BACKGROUND)" -border 1 -format '%@' info:)
+  [[ $box =~ ^([0-9]+)x([0-9]+) ]] && ((BASH_REMATCH[1] <= 40 && BASH_REMATCH[2] <= 40))
+}
+
+# The compositor's whole screen, as a person sees it.
+compositor_screenshot() {
+  DISPLAY=$E2E_WAYLAND_SCREEN xwd -root -silent | convert xwd:- -crop 1024x768+0+0 +repage "$1"
+}
+
+# seat_click X Y [BUTTON]: a click of the compositor's pointer at a point of
+# its screen. weston's X11 back end takes the pointer's place when it enters
+# the compositor's window and follows it by steps, so it steps in afresh.
+# Afterwards the pointer rests in the screen's bottom-right corner, where
+# its picture covers nothing on the next screenshot.
+seat_click() {
+  DISPLAY=$E2E_WAYLAND_SCREEN xdotool mousemove 1060 790 sleep 0.05 mousemove "$1" "$2" sleep 0.1 click "${3:-1}" \
+    sleep 0.1 mousemove 1023 767
+}
+
+# seat_keys KEY...: keys typed on the compositor's keyboard; they go to the
+# window that has the compositor's focus.
+seat_keys() {
+  DISPLAY=$E2E_WAYLAND_SCREEN xdotool windowfocus "$E2E_WAYLAND_WINDOW" sleep 0.1 key --delay 100 "$@"
+}
+
+# colour_box PNG R,G,B: "x y w h", the bounding box of the pixels of that
+# colour; fails when there are none.
+colour_box() {
+  local box
+  box=$(convert "$1" -fill black +opaque "rgb($2)" -fill white -opaque "rgb($2)" \
+    -bordercolor black -border 1 -format '%@' info:)
+  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  ((BASH_REMATCH[1] > 0 && BASH_REMATCH[2] > 0 && BASH_REMATCH[1] < $(identify -format '%w' "$1"))) || return 1
+  echo "$((BASH_REMATCH[3] - 1)) $((BASH_REMATCH[4] - 1)) ${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+}
+
+# colouring_origin PNG: "x y", the top-left of the colouring window's client
+# area on a screenshot: where its top bar starts, in the first row with 500
+# black pixels side by side. Fails when no colouring window shows.
+colouring_origin() {
+  local y
+  # Rows by their share of black pixels, then the first row with enough.
+  y=$(convert "$1" -fill white +opaque black -negate -scale "1x$(identify -format '%h' "$1")!" -depth 8 txt:- \
+    | awk '/^#/ { next } { split($1, p, /[,:]/); split($2, v, /[(),]/); if (v[2] >= 500 * 255 / 1024) { print p[2]; exit } }')
+  [[ -n $y ]] || return 1
+  convert "$1" -crop "x1+0+$y" +repage -depth 8 txt:- | awk -v y="$y" '
+    /^#/ { next }
+    {
+      split($1, p, /[,:]/)
+      if ($3 == "#000000") {
+        if (++run == 500) { print p[1] - 499, y; found = 1; exit }
+      } else run = 0
+    }
+    END { exit !found }'
+}
+
+# wait_screen OUT.png SECONDS TEST [ARGS...]: screenshots of the compositor
+# until TEST OUT.png ARGS... succeeds; prints what it printed.
+wait_screen() {
+  local out=$1 secs=$2 test=$3; shift 3
+  local deadline=$((SECONDS + secs))
+  while :; do
+    compositor_screenshot "$out"
+    "$test" "$out" "$@" 2>/dev/null && return 0
+    ((SECONDS < deadline)) || return 1
+    sleep 0.3
+  done
+}
+
+# toplevel_request LOG TITLE: the id of the Wayland toplevel the program
+# titled so, and the id of its parent if it asked for one ("19 7", "19 -").
+toplevel_request() {
+  awk -v title="$2" '
+    match($0, /xdg_toplevel@[0-9]+\.set_parent\(xdg_toplevel@[0-9]+\)/) {
+      split(substr($0, RSTART, RLENGTH), t, /[@.()]/)
+      parent[t[2]] = t[5]
+    }
+    match($0, /xdg_toplevel@[0-9]+\.set_parent\(nil\)/) {
+      split(substr($0, RSTART, RLENGTH), t, /[@.]/)
+      delete parent[t[2]]
+    }
+    index($0, ".set_title(\"" title "\")") && match($0, /xdg_toplevel@[0-9]+/) {
+      id = substr($0, RSTART + 13, RLENGTH - 13)
+      found = id " " ((id in parent) ? parent[id] : "-")
+    }
+    END { if (found == "") exit 1; print found }' "$1"
+}
+
+# centring_request WINDOW: checks that an X11 window asked the window
+# manager for the centred position. WM_NORMAL_HINTS carry the position the
+# program asked for: of the outer frame (north-west gravity) or of the inner
+# area (static gravity). The frame is the one the program knew: none before
+# the window manager framed the window (weston announces no frame extents),
+# or the frame that then stands around it.
+centring_request() {
+  local id=$1 x y w h gravity sw sh l t r b fx fy fw fh ax ay frame parent
+  read -r x y w h gravity < <(xprop -id "$id" WM_NORMAL_HINTS | awk '
+    /user specified location/ { gsub(",", ""); x = $(NF - 1); y = $NF }
+    /user specified size/ { w = $(NF - 2); h = $NF }
+    /window gravity/ { g = $NF }
+    END { print x, y, w, h, (g == "" ? "NorthWest" : g) }')
+  [[ -n $x && -n $w ]] || fail "window $id asks for no position: $(xprop -id "$id" WM_NORMAL_HINTS | tr '\n' ' ')"
+  read -r sw sh < <(screen_size)
+  # The frame: the window's ancestor just below the root.
+  frame=$id
+  while parent=$(xwininfo -id "$frame" -tree | awk '/Parent window id/ {print $4}') \
+        && [[ -n $parent && $parent != "$(xwininfo -root | awk '/Window id/ {print $4}')" ]]; do
+    frame=$parent
+  done
+  read -r ax ay < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+  read -r fx fy fw fh < <(xwininfo -id "$frame" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}')
+  l=$((ax - fx)) t=$((ay - fy)) r=$((fw - w - (ax - fx))) b=$((fh - h - (ay - fy)))
+  note "window $id asks for ${w}x${h} at $x,$y ($gravity); screen ${sw}x${sh}; frame $l $t $r $b"
+  local margins ex ey
+  for margins in "0 0 0 0" "$l $t $r $b"; do
+    read -r l t r b <<<"$margins"
+    ex=$(((sw - (w + l + r)) / 2)) ey=$(((sh - (h + t + b)) / 2))
+    [[ $gravity == Static ]] && ex=$((ex + l)) ey=$((ey + t))
+    # Centring is done in twips and may round by one pixel either way.
+    ((x >= ex - 1 && x <= ex + 1 && y >= ey - 1 && y <= ey + 1)) && return 0
+  done
+  fail "window $id asks for $x,$y: not centred on the ${sw}x${sh} screen, with or without its frame"
 }

@@ -3,9 +3,11 @@
 #include "platform/WindowServices.h"
 
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 class TestWindowServices : public QObject {
     Q_OBJECT
@@ -68,6 +70,49 @@ private slots:
         window.resize(100, 100);
         Platform::MoveWindow(&window, -727.5f, -487.5f);
         QCOMPARE(window.pos(), QPoint(-49, -33)); // -48.5 and -32.5 round away from zero
+    }
+
+    // Where the desktop places every window, centring asks for nothing: the
+    // window stays where it was and waits for no frame to centre again.
+    void centreWindowLeavesPlacementToDesktop()
+    {
+        Platform::SetCanPlaceWindowsForTest(false);
+        const auto restore = qScopeGuard([] { Platform::SetCanPlaceWindowsForTest(std::nullopt); });
+        QWidget window;
+        window.resize(301, 200);
+        window.move(7, 9);
+        Platform::CentreWindow(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.pos(), QPoint(7, 9));
+        QVERIFY(window.dynamicPropertyNames().isEmpty());
+    }
+
+    void keepOver_data()
+    {
+        QTest::addColumn<bool>("canPlace");
+        QTest::addColumn<bool>("transient");
+        QTest::newRow("program places its windows") << true << false;
+        QTest::newRow("desktop places them") << false << true;
+    }
+
+    // A tool window kept over its owner is transient for it only where the
+    // desktop places windows, and stays so once shown.
+    void keepOver()
+    {
+        QFETCH(bool, canPlace);
+        QFETCH(bool, transient);
+        Platform::SetCanPlaceWindowsForTest(canPlace);
+        const auto restore = qScopeGuard([] { Platform::SetCanPlaceWindowsForTest(std::nullopt); });
+        QWidget owner;
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QWidget tool(nullptr, Qt::Tool);
+        Platform::KeepOver(&tool, &owner);
+        tool.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tool));
+        QCOMPARE(tool.windowHandle()->transientParent(), transient ? owner.windowHandle() : nullptr);
+        QCOMPARE(tool.parentWidget(), nullptr);
     }
 
     void endProgramUsesTestHandlerAndReturns()
