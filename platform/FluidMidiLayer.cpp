@@ -2,6 +2,8 @@
 #include "platform/FluidMidiLayer.h"
 
 #include "platform/FluidSynthLibrary.h"
+#include "platform/SoundServerModule.h"
+#include "platform/SynthOutput.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,8 +21,14 @@ struct FluidMidiLayer::Engine {
     const FluidSynthLibrary *fluid = nullptr;
     fluid_settings_t *settings = nullptr;
     fluid_synth_t *synth = nullptr;
-    fluid_audio_driver_t *driver = nullptr;
     bool soundFontLoaded = false;
+    std::unique_ptr<SynthOutput> output; // none when rendering into memory
+
+    // The sequencers run inside the rendering, on the output's thread: the
+    // lock is held while the synthesizer renders and while a sequencer is
+    // made, started, stopped or deleted.
+    std::mutex render;
+    std::vector<fluid_player_t *> players; // every sequencer, under the lock
 
     Engine() = default;
     Engine(const Engine &) = delete;
@@ -28,12 +36,21 @@ struct FluidMidiLayer::Engine {
     ~Engine()
     {
         // The output goes first: it calls into the synthesizer from its own thread.
-        if (driver != nullptr)
-            fluid->delete_fluid_audio_driver(driver);
+        output.reset();
         if (synth != nullptr)
             fluid->delete_fluid_synth(synth);
         if (settings != nullptr)
             fluid->delete_fluid_settings(settings);
+    }
+
+    // Renders into left and right; whether any sequencer is still playing.
+    bool Render(int frames, float *left, float *right)
+    {
+        std::lock_guard<std::mutex> lock(render);
+        fluid->fluid_synth_write_float(synth, frames, left, 0, 1, right, 0, 1);
+        return std::any_of(players.begin(), players.end(), [this](fluid_player_t *player) {
+            return fluid->fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
+        });
     }
 };
 
@@ -41,8 +58,7 @@ struct FluidMidiLayer::Device {
     enum class Mode { Stopped, Playing, Paused };
 
     QByteArray data; // the whole file, read once at open
-    const FluidSynthLibrary *fluid = nullptr;
-    fluid_synth_t *synth = nullptr;
+    Engine *engine = nullptr;
     fluid_player_t *player = nullptr;
     Mode mode = Mode::Stopped;
     bool atEnd = false;
@@ -52,24 +68,44 @@ struct FluidMidiLayer::Device {
     Device &operator=(const Device &) = delete;
     ~Device() { Release(); }
 
+    const FluidSynthLibrary &Fluid() const { return *engine->fluid; }
+
     void Release()
     {
-        if (player != nullptr) {
-            fluid->fluid_player_stop(player);
-            fluid->delete_fluid_player(player);
-            player = nullptr;
-            fluid->fluid_synth_all_sounds_off(synth, -1);
-        }
+        if (player == nullptr)
+            return;
+        std::lock_guard<std::mutex> lock(engine->render);
+        auto &players = engine->players;
+        players.erase(std::remove(players.begin(), players.end(), player), players.end());
+        Fluid().fluid_player_stop(player);
+        Fluid().delete_fluid_player(player);
+        player = nullptr;
+        Fluid().fluid_synth_all_sounds_off(engine->synth, -1);
     }
 
     bool Load()
     {
         Release();
-        player = fluid->new_fluid_player(synth);
+        std::lock_guard<std::mutex> lock(engine->render);
+        player = Fluid().new_fluid_player(engine->synth);
         if (player == nullptr)
             return false;
-        return fluid->fluid_player_add_mem(player, data.constData(), static_cast<size_t>(data.size()))
+        engine->players.push_back(player);
+        return Fluid().fluid_player_add_mem(player, data.constData(), static_cast<size_t>(data.size()))
                == FLUID_OK;
+    }
+
+    bool Play()
+    {
+        std::lock_guard<std::mutex> lock(engine->render);
+        return Fluid().fluid_player_play(player) == FLUID_OK;
+    }
+
+    void Pause()
+    {
+        std::lock_guard<std::mutex> lock(engine->render);
+        Fluid().fluid_player_stop(player); // holds the position
+        Fluid().fluid_synth_all_notes_off(engine->synth, -1);
     }
 };
 
@@ -81,36 +117,13 @@ struct FluidMidiLayer::Loader {
 
 namespace {
 
-void QuietAlsa(const char *, int, const char *, int, const char *, ...)
-{
-}
-
 void SilenceLibraryLog(const FluidSynthLibrary &fluid)
 {
     static std::once_flag once;
     std::call_once(once, [&fluid] {
         for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
             fluid.fluid_set_log_function(level, nullptr, nullptr);
-        // The ALSA library, which the synthesizer brings along, complains on
-        // the terminal when there is no sound card; failures stay silent here.
-        using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
-        using SetHandler = int (*)(Handler);
-        if (void *set = fluid.Symbol("snd_lib_error_set_handler"))
-            reinterpret_cast<SetHandler>(set)(&QuietAlsa);
     });
-}
-
-std::shared_ptr<FluidMidiLayer::Engine> LoadEngine(const FluidMidiLayer::Options &options);
-
-bool StartOutput(FluidMidiLayer::Engine &engine, const QByteArrayList &drivers)
-{
-    for (const QByteArray &name : drivers) {
-        engine.fluid->fluid_settings_setstr(engine.settings, "audio.driver", name.constData());
-        engine.driver = engine.fluid->new_fluid_audio_driver(engine.settings, engine.synth);
-        if (engine.driver != nullptr)
-            return true;
-    }
-    return false;
 }
 
 // A Standard MIDI File: a header chunk of at least six bytes with a known
@@ -172,6 +185,12 @@ QStringList FluidMidiLayer::DefaultSoundFonts()
             QStringLiteral("/usr/share/sounds/sf3/default-GM.sf3")};
 }
 
+std::unique_ptr<AudioDriver> FluidMidiLayer::DesktopOutput()
+{
+    const SoundServerModule *module = SoundServerModule::Load(SoundServerModule::DefaultFile());
+    return module == nullptr ? nullptr : std::unique_ptr<AudioDriver>(module->newDriver());
+}
+
 namespace {
 
 std::shared_ptr<FluidMidiLayer::Engine> LoadEngine(const FluidMidiLayer::Options &options)
@@ -191,12 +210,9 @@ std::shared_ptr<FluidMidiLayer::Engine> LoadEngine(const FluidMidiLayer::Options
     fluid.fluid_settings_setnum(engine->settings, "synth.gain", 0.6);
     fluid.fluid_settings_setint(engine->settings, "synth.polyphony", 96);
     fluid.fluid_settings_setint(engine->settings, "synth.cpu-cores", 1);
-    // Rendering into memory drives the sequencer from the samples it writes.
-    // With a real output the sequencer keeps its own timer thread: a
-    // sample-timed sequencer runs inside the output's thread, and replacing
-    // it (every stop and every new tune) would race with that thread.
-    fluid.fluid_settings_setstr(engine->settings, "player.timing-source",
-                                options.renderToMemory ? "sample" : "system");
+    // The sequencer runs inside the rendering, timed by the samples it
+    // writes: no timer thread of its own wakes up while the music plays.
+    fluid.fluid_settings_setstr(engine->settings, "player.timing-source", "sample");
     engine->synth = fluid.new_fluid_synth(engine->settings);
     if (engine->synth == nullptr)
         return engine;
@@ -208,10 +224,16 @@ std::shared_ptr<FluidMidiLayer::Engine> LoadEngine(const FluidMidiLayer::Options
             break;
         }
     }
-    // Reaching the sound server takes a moment too: done here, off the
-    // window's thread, when it can be.
-    if (engine->soundFontLoaded && !options.renderToMemory)
-        StartOutput(*engine, options.drivers);
+    std::unique_ptr<AudioDriver> driver;
+    if (engine->soundFontLoaded && !options.renderToMemory && options.output)
+        driver = options.output();
+    if (driver != nullptr) {
+        FluidMidiLayer::Engine *raw = engine.get();
+        engine->output = std::make_unique<SynthOutput>(
+            std::move(driver),
+            [raw](int frames, float *left, float *right) { return raw->Render(frames, left, right); },
+            SynthOutput::Timing{std::chrono::milliseconds(250), FluidMidiLayer::SampleRate});
+    }
     return engine;
 }
 
@@ -244,15 +266,6 @@ FluidMidiLayer::Engine *FluidMidiLayer::ReadyEngine()
     return engine;
 }
 
-bool FluidMidiLayer::EnsureOutput(Engine &engine)
-{
-    if (options_.renderToMemory || engine.driver != nullptr)
-        return true;
-    // Tried again at each open while missing: a sound server started later
-    // is picked up, and failing to reach one costs next to nothing.
-    return StartOutput(engine, options_.drivers);
-}
-
 FluidMidiLayer::Device *FluidMidiLayer::Find(const QByteArray &alias)
 {
     const auto it = devices_.find(Lower(alias).toStdString());
@@ -268,7 +281,7 @@ void FluidMidiLayer::Rewind(Device &device)
 void FluidMidiLayer::RefreshMode(Device &device)
 {
     if (device.mode == Device::Mode::Playing
-        && (device.player == nullptr || device.fluid->fluid_player_get_status(device.player) == FLUID_PLAYER_DONE)) {
+        && (device.player == nullptr || device.Fluid().fluid_player_get_status(device.player) == FLUID_PLAYER_DONE)) {
         device.mode = Device::Mode::Stopped;
         device.atEnd = true;
     }
@@ -307,10 +320,9 @@ unsigned FluidMidiLayer::Open(const QList<QByteArray> &words)
         return MciErrInvalidFile;
 
     Engine *engine = ReadyEngine();
-    if (engine == nullptr || !EnsureOutput(*engine))
+    if (engine == nullptr)
         return MciErrHardware;
-    device->fluid = engine->fluid;
-    device->synth = engine->synth;
+    device->engine = engine;
     if (!device->Load())
         return MciErrInvalidFile;
     devices_[Lower(alias).toStdString()] = std::move(device);
@@ -361,15 +373,22 @@ unsigned FluidMidiLayer::SendString(const char *command, char *returnBuffer, uns
         // The end of the music is the end: playing again starts afresh.
         if (device->atEnd || device->player == nullptr)
             Rewind(*device);
-        if (device->player == nullptr || device->fluid->fluid_player_play(device->player) != FLUID_OK)
+        if (device->player == nullptr || !device->Play())
             return MciErrHardware;
+        // The way to the speakers opens with the music, which has started
+        // first so that its beginning is in the first sound sent; without a
+        // way, the music does not start.
+        SynthOutput *output = device->engine->output.get();
+        if (!options_.renderToMemory && (output == nullptr || !output->Open())) {
+            Rewind(*device);
+            return MciErrHardware;
+        }
         device->mode = Device::Mode::Playing;
         return MciOk;
     }
     if (verb == "pause") {
         if (device->mode == Device::Mode::Playing) {
-            device->fluid->fluid_player_stop(device->player); // holds the position
-            device->fluid->fluid_synth_all_notes_off(device->synth, -1);
+            device->Pause();
             device->mode = Device::Mode::Paused;
         }
         return MciOk;
@@ -392,7 +411,7 @@ float FluidMidiLayer::Render(int frames)
     float peak = 0.0f;
     while (frames > 0) {
         const int n = std::min(frames, 512);
-        engine->fluid->fluid_synth_write_float(engine->synth, n, left.data(), 0, 1, right.data(), 0, 1);
+        engine->Render(n, left.data(), right.data());
         for (int i = 0; i < n; ++i)
             peak = std::max({peak, std::fabs(left[static_cast<size_t>(i)]),
                              std::fabs(right[static_cast<size_t>(i)])});

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/AudioDriver.h"
 #include "platform/MidiCommandLayer.h"
 
 #include <QByteArrayList>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,11 +19,12 @@ namespace Platform {
 class FluidMidiLayer : public MidiCommandLayer {
 public:
     struct Options {
-        // Renders only when asked (Render), with no audio output and sample
-        // timing: a test hears exactly what was played, faster than real time.
+        // Renders only when asked (Render), with no audio output: a test
+        // hears exactly what was played, faster than real time.
         bool renderToMemory = false;
         QStringList soundFonts = DefaultSoundFonts(); // the first that loads is used
-        QByteArrayList drivers = {"pulseaudio", "alsa"};
+        // The way to the speakers, opened while music plays; null for none.
+        std::function<std::unique_ptr<AudioDriver>()> output = DesktopOutput;
         QByteArray library; // the FluidSynth library file; empty for the installed one
     };
 
@@ -33,6 +36,8 @@ public:
     // The program's own device, created on first use and kept to the end.
     static FluidMidiLayer &Desktop();
     static QStringList DefaultSoundFonts();
+    // The desktop's sound server, through the module beside the program.
+    static std::unique_ptr<AudioDriver> DesktopOutput();
 
     // Starts loading the synthesizer in the background, so that the first
     // open does not hold up the window; an open waits for the load to end.
@@ -55,7 +60,6 @@ private:
     struct Device;
 
     Engine *ReadyEngine();
-    bool EnsureOutput(Engine &engine);
     unsigned Open(const QList<QByteArray> &words);
     Device *Find(const QByteArray &alias);
     void Rewind(Device &device);

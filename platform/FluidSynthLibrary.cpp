@@ -31,7 +31,6 @@ const FluidSynthLibrary *FluidSynthLibrary::Load(const char *file)
     if (handle == nullptr)
         return nullptr;
     std::unique_ptr<FluidSynthLibrary> library(new FluidSynthLibrary);
-    library->handle_ = handle;
     bool complete = true;
 #define BRINDOLIA_FLUIDSYNTH_RESOLVE(name)                                                         \
     library->name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));                     \
@@ -44,11 +43,6 @@ const FluidSynthLibrary *FluidSynthLibrary::Load(const char *file)
     }
     it->second = library.release();
     return it->second;
-}
-
-void *FluidSynthLibrary::Symbol(const char *name) const
-{
-    return dlsym(handle_, name);
 }
 
 } // namespace Platform

@@ -24,8 +24,6 @@ namespace Platform {
     X(fluid_synth_all_notes_off)                                                                   \
     X(fluid_synth_all_sounds_off)                                                                  \
     X(fluid_synth_write_float)                                                                     \
-    X(new_fluid_audio_driver)                                                                      \
-    X(delete_fluid_audio_driver)                                                                   \
     X(new_fluid_player)                                                                            \
     X(delete_fluid_player)                                                                         \
     X(fluid_player_add_mem)                                                                        \
@@ -47,16 +45,11 @@ public:
     BRINDOLIA_FLUIDSYNTH_FUNCTIONS(BRINDOLIA_FLUIDSYNTH_POINTER)
 #undef BRINDOLIA_FLUIDSYNTH_POINTER
 
-    // A function of the library or of one it loaded; null when none has it.
-    void *Symbol(const char *name) const;
-
     FluidSynthLibrary(const FluidSynthLibrary &) = delete;
     FluidSynthLibrary &operator=(const FluidSynthLibrary &) = delete;
 
 private:
     FluidSynthLibrary() = default;
-
-    void *handle_ = nullptr;
 };
 
 } // namespace Platform

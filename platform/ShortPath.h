@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The form of a path that the sequencer's open command takes as one word.
-// This file system has no short names, so the path is given whole, in
-// double quotes: blanks stay inside the path and cannot split the command.
+// The short form of a path, as the sequencer's open command takes it: one
+// word, without blanks or quotes, well within the command's buffer. This
+// file system has no short names, so the short form names the file through
+// a descriptor the program keeps open on it ("/proc/self/fd/7"): short
+// whatever the real path holds or however long it is, and nothing is
+// written anywhere. The same file keeps its short form while it stays the
+// same file; a file put in its place gets a new one.
 namespace Platform {
 
-// Writes the quoted path and its terminator into buffer and returns its
-// length in characters. Returns 0 (buffer untouched) for an empty path, a
-// path that does not exist, or one holding a double quote or a control
-// character, which no quoting could keep out of the command. When the
-// buffer is too small, returns the length it would need, terminator
-// included, and leaves the buffer untouched.
+// Writes the short form and its terminator into buffer and returns its
+// length in characters. Returns 0 (buffer untouched) for an empty or
+// missing path. When the buffer is too small, returns the length it would
+// need, terminator included, and leaves the buffer untouched.
 unsigned GetShortPathName(const char *longPath, char *buffer, unsigned bufferLength);
 
 } // namespace Platform

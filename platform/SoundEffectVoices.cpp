@@ -1,61 +1,150 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/SoundEffectVoices.h"
 
-#include <QAudioDevice>
-#include <QElapsedTimer>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
+#include "platform/SoundServerDriver.h"
+
+#include <QFile>
+
+#include <pulse/simple.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <atomic>
+#include <list>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
-// A sound still loading after this long is taken to be stuck.
-constexpr qint64 LoadLimitMs = 2000;
+// A sound, read whole when its voice is made.
+struct Sound {
+    std::vector<float> samples; // interleaved
+    pa_sample_spec spec{};
 
-class SoundEffectVoice : public Platform::WaveVoice {
-public:
-    SoundEffectVoice(const QString &file, int generation)
+    size_t FrameBytes() const { return pa_frame_size(&spec); }
+    size_t Bytes(int ms) const { return pa_usec_to_bytes(static_cast<pa_usec_t>(ms) * 1000, &spec); }
+};
+
+std::shared_ptr<const Sound> ReadSound(const QString &file)
+{
+    SF_INFO info{};
+    SNDFILE *in = sf_open(QFile::encodeName(file).constData(), SFM_READ, &info);
+    if (in == nullptr)
+        return nullptr;
+    auto sound = std::make_shared<Sound>();
+    sound->spec = {PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(info.samplerate), static_cast<uint8_t>(info.channels)};
+    const bool usable = info.frames > 0 && info.channels > 0 && info.channels <= static_cast<int>(PA_CHANNELS_MAX)
+                        && pa_sample_spec_valid(&sound->spec) != 0;
+    if (usable) {
+        sound->samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+        const sf_count_t read = sf_readf_float(in, sound->samples.data(), info.frames);
+        sound->samples.resize(static_cast<size_t>(std::max<sf_count_t>(read, 0)) * static_cast<size_t>(info.channels));
+    }
+    sf_close(in);
+    if (sound->samples.empty())
+        return nullptr;
+    return sound;
+}
+
+// One playing of a sound, on a thread of its own with its own connection to
+// the sound server: nothing is held while nothing sounds, and a server that
+// went away and came back is simply found again by the next playing.
+struct Playing {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    std::thread thread;
+
+    explicit Playing(std::shared_ptr<const Sound> sound)
+        : thread([this, sound = std::move(sound)] {
+              Run(*sound);
+              done.store(true);
+          })
     {
-        QUrl url = QUrl::fromLocalFile(file);
-        // A fresh name keeps a replacement clear of a stuck cached load.
-        if (generation > 0)
-            url.setQuery(QStringLiteral("v=%1").arg(generation));
-        effect_.setSource(url);
-        loading_.start();
+    }
+
+    void Run(const Sound &sound)
+    {
+        // A short buffer, written a little at a time, so that a stop is
+        // heard at once.
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<uint32_t>(-1);
+        attr.tlength = static_cast<uint32_t>(sound.Bytes(40));
+        attr.prebuf = static_cast<uint32_t>(-1);
+        attr.minreq = static_cast<uint32_t>(-1);
+        attr.fragsize = static_cast<uint32_t>(-1);
+        int error = 0;
+        pa_simple *stream = pa_simple_new(nullptr, "Brindolia", PA_STREAM_PLAYBACK, nullptr, "effect",
+                                          &sound.spec, nullptr, &attr, &error);
+        if (stream == nullptr)
+            return; // no sound server: not heard, nothing waits
+        const auto *bytes = reinterpret_cast<const char *>(sound.samples.data());
+        const size_t total = sound.samples.size() * sizeof(float);
+        const size_t chunk = std::max(sound.Bytes(10) / sound.FrameBytes(), size_t{1}) * sound.FrameBytes();
+        bool failed = false;
+        for (size_t at = 0; at < total && !stop.load() && !failed; at += chunk)
+            failed = pa_simple_write(stream, bytes + at, std::min(chunk, total - at), &error) < 0;
+        if (stop.load())
+            pa_simple_flush(stream, &error);
+        else if (!failed)
+            pa_simple_drain(stream, &error);
+        pa_simple_free(stream);
+    }
+};
+
+class ServerVoice : public Platform::WaveVoice {
+public:
+    explicit ServerVoice(std::shared_ptr<const Sound> sound) : sound_(std::move(sound)) {}
+
+    ~ServerVoice() override
+    {
+        for (Playing &p : playings_)
+            p.stop.store(true);
+        for (Playing &p : playings_)
+            p.thread.join();
     }
 
     void Play() override
     {
-        effect_.stop();
-        effect_.play();
+        Stop();
+        // Playings that have ended are let go; one being stopped ends by itself.
+        playings_.remove_if([](Playing &p) {
+            if (!p.done.load())
+                return false;
+            p.thread.join();
+            return true;
+        });
+        current_ = &playings_.emplace_back(sound_);
     }
 
-    void Stop() override { effect_.stop(); }
-
-    bool Stuck() const override
+    void Stop() override
     {
-        const QSoundEffect::Status status = effect_.status();
-        return status == QSoundEffect::Error
-               || (status == QSoundEffect::Loading && loading_.elapsed() > LoadLimitMs);
+        if (current_ != nullptr)
+            current_->stop.store(true);
+        current_ = nullptr;
     }
 
 private:
-    QSoundEffect effect_;
-    QElapsedTimer loading_;
+    std::shared_ptr<const Sound> sound_;
+    std::list<Playing> playings_;
+    Playing *current_ = nullptr;
 };
 
 } // namespace
 
 extern "C" {
 
-bool BrindoliaHaveAudioOutput()
+Platform::WaveVoice *BrindoliaNewSoundEffectVoice(const QString &file)
 {
-    return !QMediaDevices::audioOutputs().isEmpty();
+    std::shared_ptr<const Sound> sound = ReadSound(file);
+    if (sound == nullptr)
+        return nullptr;
+    return new ServerVoice(std::move(sound));
 }
 
-Platform::WaveVoice *BrindoliaNewSoundEffectVoice(const QString &file, int generation)
+Platform::AudioDriver *BrindoliaNewSoundServerDriver()
 {
-    return new SoundEffectVoice(file, generation);
+    return new Platform::SoundServerDriver;
 }
 
 } // extern "C"

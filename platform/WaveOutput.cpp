@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/WaveOutput.h"
 
-#include "platform/SoundEffectVoices.h"
+#include "platform/SoundServerModule.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 
 namespace Platform {
 namespace {
@@ -75,48 +74,27 @@ QString ResolveSoundFile(const QByteArray &soundName, const QString &folder)
 
 DesktopWaveOutput::VoiceFactory SoundEffectVoices(const QString &moduleFile)
 {
-    struct Module {
-        bool tried = false;
-        decltype(&BrindoliaHaveAudioOutput) haveAudioOutput = nullptr;
-        decltype(&BrindoliaNewSoundEffectVoice) newVoice = nullptr;
-    };
-    return [moduleFile, module = Module{}, generation = 0](const QString &file) mutable
-           -> std::unique_ptr<WaveVoice> {
-        if (!module.tried) {
-            module.tried = true;
-            // Kept loaded to the end: the voices made are its objects.
-            QLibrary library(moduleFile);
-            module.haveAudioOutput = reinterpret_cast<decltype(&BrindoliaHaveAudioOutput)>(
-                library.resolve("BrindoliaHaveAudioOutput"));
-            module.newVoice = reinterpret_cast<decltype(&BrindoliaNewSoundEffectVoice)>(
-                library.resolve("BrindoliaNewSoundEffectVoice"));
-        }
-        if (module.haveAudioOutput == nullptr || module.newVoice == nullptr)
+    return [moduleFile](const QString &file) -> std::unique_ptr<WaveVoice> {
+        const SoundServerModule *module = SoundServerModule::Load(moduleFile);
+        if (module == nullptr)
             return nullptr;
-        // With no sound server Qt reports no output and an effect would
-        // never leave its loading state: stay silent instead.
-        if (!module.haveAudioOutput())
-            return nullptr;
-        return std::unique_ptr<WaveVoice>(module.newVoice(file, generation++));
+        return std::unique_ptr<WaveVoice>(module->newVoice(file));
     };
 }
 
 DesktopWaveOutput::DesktopWaveOutput(VoiceFactory factory) : factory_(std::move(factory))
 {
     if (!factory_)
-        factory_ = SoundEffectVoices(QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                                     + QStringLiteral(BRINDOLIA_SOUND_EFFECTS_MODULE));
+        factory_ = SoundEffectVoices(SoundServerModule::DefaultFile());
 }
 
 DesktopWaveOutput::~DesktopWaveOutput() = default;
 
 WaveVoice *DesktopWaveOutput::VoiceFor(const QString &file)
 {
-    auto it = voices_.find(file);
-    if (it != voices_.end() && it->second && !it->second->Stuck())
+    const auto it = voices_.find(file);
+    if (it != voices_.end())
         return it->second.get();
-    if (it != voices_.end() && current_ == it->second.get())
-        current_ = nullptr;
     std::unique_ptr<WaveVoice> voice = factory_(file);
     WaveVoice *raw = voice.get();
     if (raw != nullptr)

@@ -28,22 +28,21 @@ void SetWaveOutput(WaveOutput *output);
 // case, a name differing only in case is accepted. Empty when none exists.
 QString ResolveSoundFile(const QByteArray &soundName, const QString &folder);
 
-// One loaded sound, ready to be started again and again.
+// One loaded sound, ready to be started again and again. Playing returns at
+// once; what cannot be heard (no sound server) is simply not heard.
 class WaveVoice {
 public:
     virtual ~WaveVoice() = default;
     virtual void Play() = 0; // from the beginning
     virtual void Stop() = 0;
-    // Will never sound as it stands (its load failed or never ends); it is
-    // then replaced by a fresh one.
-    virtual bool Stuck() const = 0;
 };
 
 // Plays through the desktop's sound server. Each file is loaded once, at
-// start from the "suoni" folder or on first use, and kept.
+// start from the "suoni" folder or on first use, and kept; the sound server
+// is reached anew for each sound, so nothing runs while nothing sounds.
 class DesktopWaveOutput : public WaveOutput {
 public:
-    // Makes a voice for a file; null when there is no audio output.
+    // Makes a voice for a file; null when the file holds no readable sound.
     using VoiceFactory = std::function<std::unique_ptr<WaveVoice>(const QString &file)>;
 
     // Without a factory the voices are the desktop's own, from the sound
@@ -65,8 +64,8 @@ private:
 };
 
 // The desktop's own voices, made by the sound effect module in moduleFile,
-// loaded with the first voice. Without the module, as without an audio
-// output, no voice is made and nothing is heard.
+// loaded with the first voice. Without the module no voice is made and
+// nothing is heard.
 DesktopWaveOutput::VoiceFactory SoundEffectVoices(const QString &moduleFile);
 
 } // namespace Platform

@@ -14,12 +14,12 @@ needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
 status=0
 for lib in $(needed "$program"); do
   case $lib in
-    libfluidsynth.*|libQt6Multimedia.*)
+    libfluidsynth.*|libpulse*|libsndfile.*)
       echo "FAIL: $program is linked to $lib" >&2
       status=1 ;;
   esac
 done
-# The module is where Qt Multimedia comes from; finding it there also shows
-# that the lists above were read at all.
-needed "$module" | grep -q '^libQt6Multimedia\.' || { echo "FAIL: $module is not linked to Qt Multimedia" >&2; status=1; }
+# The module is where the sound server's client comes from; finding it there
+# also shows that the lists above were read at all.
+needed "$module" | grep -q '^libpulse-simple\.' || { echo "FAIL: $module is not linked to the sound server's client" >&2; status=1; }
 exit $status

@@ -18,6 +18,7 @@
 #include "support/Drawings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QMenu>
 #include <QPushButton>
@@ -91,15 +92,20 @@ class TestVisit : public QObject {
         return taken;
     }
 
-    static QByteArray OpenCommand(int season)
-    {
-        return "open \"" + (Platform::ProgramFolder() + QStringLiteral("/musica%1.mid").arg(season + 1)).toLocal8Bit()
-               + "\" type sequencer alias PlayMidi";
-    }
-
     void ExpectSeasonMusic(int season)
     {
-        QCOMPARE(TakeMusic(), (QByteArrayList{"stop PlayMidi", "close PlayMidi", OpenCommand(season), "play PlayMidi"}));
+        const QByteArrayList music = TakeMusic();
+        QCOMPARE(music.size(), 4);
+        QCOMPARE(music[0], QByteArray("stop PlayMidi"));
+        QCOMPARE(music[1], QByteArray("close PlayMidi"));
+        QCOMPARE(music[3], QByteArray("play PlayMidi"));
+        // The open command names the season's file beside the program in one word.
+        const QByteArrayList open = music[2].split(' ');
+        QCOMPARE(open.size(), 6);
+        QCOMPARE(open[0], QByteArray("open"));
+        QCOMPARE(open.mid(2), (QByteArrayList{"type", "sequencer", "alias", "PlayMidi"}));
+        const QString file = Platform::ProgramFolder() + QStringLiteral("/musica%1.mid").arg(season + 1);
+        QCOMPARE(QFileInfo(QFile::decodeName(open[1])).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
     }
 
     void ExpectCanvasShows(int season)

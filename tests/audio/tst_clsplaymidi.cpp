@@ -51,15 +51,14 @@ class TestClsPlayMidi : public QObject {
     QTemporaryDir dir_;
     QString tune_;
 
-    // A file whose full path has exactly the given length.
-    QString FileWithPathLength(int length)
+    // Folders of every kind a program folder may have, under the test's own.
+    static QStringList OddFolders()
     {
-        const QString folder = dir_.filePath(QStringLiteral("long"));
-        const int nameLength = length - static_cast<int>(folder.size()) - 1;
-        const QString path = folder + QLatin1Char('/') + QString(nameLength - 4, QLatin1Char('m'))
-                             + QStringLiteral(".mid");
-        Write(path, SeasonMusic::ShortTestTune());
-        return path;
+        QString deep = QStringLiteral("profonda");
+        while (deep.size() < 320)
+            deep += QStringLiteral("/cartella con spazi, \"virgolette\" e 'apostrofi', àèìòù");
+        return {QStringLiteral("."), QStringLiteral("with blanks"), QStringLiteral("say \"hi\""),
+                QStringLiteral("l'estate è già qui"), deep};
     }
 
 private slots:
@@ -68,8 +67,8 @@ private slots:
         QVERIFY(dir_.isValid());
         tune_ = dir_.filePath(QStringLiteral("tune.mid"));
         Write(tune_, SeasonMusic::ShortTestTune());
-        Write(dir_.filePath(QStringLiteral("with blanks/my tune.mid")), SeasonMusic::ShortTestTune());
-        Write(dir_.filePath(QStringLiteral("say \"hi\"/tune.mid")), SeasonMusic::ShortTestTune());
+        for (const QString &folder : OddFolders())
+            Write(dir_.filePath(folder + QStringLiteral("/my tune.mid")), SeasonMusic::ShortTestTune());
     }
 
     void startsEmpty()
@@ -95,7 +94,7 @@ private slots:
         QTest::newRow("empty name") << QString();
         QTest::newRow("missing file") << QStringLiteral("nothing.mid");
         QTest::newRow("a folder") << QStringLiteral("with blanks");
-        QTest::newRow("quote in the path") << QStringLiteral("say \"hi\"/tune.mid");
+        QTest::newRow("missing file in an odd folder") << QStringLiteral("say \"hi\"/nothing.mid");
     }
 
     void nothingSentWithoutAFile()
@@ -114,47 +113,50 @@ private slots:
         QCOMPARE(fake.commands, QByteArrayList());
     }
 
-    void openCommandIsOneQuotedPathInA255CharacterBuffer_data()
+    void openCommandNamesTheFileInOneWord_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << QStringLiteral("tune.mid");
-        QTest::newRow("blanks in folder and file") << QStringLiteral("with blanks/my tune.mid");
+        QTest::addColumn<QString>("folder");
+        for (const QString &folder : OddFolders())
+            QTest::newRow(qPrintable(folder.left(40))) << folder;
     }
 
-    void openCommandIsOneQuotedPathInA255CharacterBuffer()
+    void openCommandNamesTheFileInOneWord()
     {
-        QFETCH(QString, name);
+        // Whatever the path holds and however long it is, the open command
+        // fills its 255-character buffer with one word for the file, and
+        // that word names the file.
+        QFETCH(QString, folder);
+        const QString path = dir_.filePath(folder + QStringLiteral("/my tune.mid"));
         FakeMidiCommandLayer fake;
         clsPlayMidi player;
-        const QString path = dir_.filePath(name);
         player.SetFileName(path);
         player.mmPlay();
         QVERIFY(player.mmOpen());
         QCOMPARE(fake.commands.size(), 2);
         const QByteArray open = fake.commands[0];
         QCOMPARE(open.size(), 255);
-        QCOMPARE(open.trimmed(), "open \"" + QFile::encodeName(path) + "\" type sequencer alias PlayMidi");
+        const QByteArrayList words = open.simplified().split(' ');
+        QCOMPARE(words.size(), 6);
+        QCOMPARE(words[0], QByteArray("open"));
+        QCOMPARE(words.mid(2), (QByteArrayList{"type", "sequencer", "alias", "PlayMidi"}));
         QCOMPARE(open.mid(open.trimmed().size()), QByteArray(255 - open.trimmed().size(), ' '));
+        QVERIFY(!words[1].contains('"'));
+        QFile named(QFile::decodeName(words[1]));
+        QVERIFY(named.open(QIODevice::ReadOnly));
+        QCOMPARE(named.readAll(), SeasonMusic::ShortTestTune());
+        QCOMPARE(QFileInfo(named).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
         QCOMPARE(fake.commands[1], QByteArray("play PlayMidi"));
         QCOMPARE(fake.returnLengths, (QList<unsigned>{0, 0}));
-    }
 
-    void commandThatWouldNotFitIsNotSent()
-    {
-        FakeMidiCommandLayer fake;
-        clsPlayMidi player;
-        // 218 characters quoted make 220: the command fills its buffer exactly.
-        player.SetFileName(FileWithPathLength(218));
+        if (!HaveSoundFont())
+            return;
+        RenderedDevice device;
+        player.mmStop();
         player.mmPlay();
         QVERIFY(player.mmOpen());
-        QCOMPARE(fake.commands.value(0).size(), 255);
-        QVERIFY(fake.commands.value(0).endsWith("alias PlayMidi"));
-
-        fake.commands.clear();
-        player.SetFileName(FileWithPathLength(219));
-        player.mmPlay();
-        QVERIFY(!player.mmOpen());
-        QCOMPARE(fake.commands, QByteArrayList());
+        QVERIFY(player.IsPlaying());
+        QVERIFY(device.Seconds(0.3) > 0.01f);
+        player.mmStop();
     }
 
     void failedOpenSendsNoPlay()

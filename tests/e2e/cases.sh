@@ -756,6 +756,82 @@ case_music_plays_and_stops() {
   return 0
 }
 
+# The sound server dies while the music plays and is started again, as when
+# it crashes or the desktop restarts it for new headphones. While it is away
+# the program answers at once and idles; once it is back, the next effect
+# and the next season's music are heard, in the same run.
+case_sound_server_restart() {
+  needs x pulse
+  start_program
+  wait_window "$PROGRAM_PID" "$MAIN_TITLE" >/dev/null
+  sleep 1
+  record_start "$CASE_DIR/before.wav"
+  open_season 0
+  sleep 3
+  record_stop
+  audible "$CASE_DIR/before.wav" 2 1 || fail "no music before the sound server went away"
+
+  sound_server_kill
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the colouring window open"
+  local hz start menu w h
+  hz=$(getconf CLK_TCK)
+  start=$(cpu_ticks "$PROGRAM_PID")
+  read -r w h < <(inner_size "$MAIN_ID")
+  menu=$((h - MAIN_CLIENT_H))
+  click "$MAIN_ID" "$SEASON_X" $((menu + SEASON_Y[1]))
+  COLOUR_ID=$(wait_window "$PROGRAM_PID" "$COLOUR_TITLE" 3) # a program waiting on the server would be late
+  sleep 4
+  local used=$(($(cpu_ticks "$PROGRAM_PID") - start))
+  note "without a sound server: $used ticks of processor time in about 4.5 s ($hz a second)"
+  # A retry loop would take a whole core; a quarter of one is generous.
+  ((used * 4 < hz * 9 / 2)) || fail "the program keeps the processor busy while the sound server is away ($used ticks)"
+  alive "$PROGRAM_PID" || fail "the program ended while the sound server was away"
+
+  sound_server_start >/dev/null || fail "the sound server did not start again"
+  sleep 0.5
+  record_start "$CASE_DIR/effect.wav"
+  click "$COLOUR_ID" "$PENCIL_X" "${PENCIL_Y[3]}"
+  sleep 1
+  record_stop
+  audible "$CASE_DIR/effect.wav" || fail "no effect once the sound server is back"
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the colouring window open"
+  record_start "$CASE_DIR/season.wav"
+  open_season 2
+  sleep 4
+  record_stop
+  audible "$CASE_DIR/season.wav" 0 1 || fail "no effect on choosing a season once the sound server is back"
+  audible "$CASE_DIR/season.wav" 2.5 2 || fail "no music once the sound server is back"
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  close_box "$MAIN_ID"
+  local box; box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  answer_question "$box" yes
+  wait_exit "$PROGRAM_PID" 10 || fail "the program still runs after Yes"
+}
+
+# The program installed in a folder whose path holds blanks, both kinds of
+# quote and accented letters, and is longer than the open command's buffer:
+# its music plays.
+case_music_from_odd_folder() {
+  needs x pulse
+  local dir="$CASE_DIR/Disegni di Giò \"il piccolo\" l'artista"
+  while ((${#dir} < 320)); do
+    dir+="/cartella con spazi, virgolette \"doppie\" e 'semplici', àèìòù"
+  done
+  private_install "$dir/usr"
+  note "program folder: ${#dir} characters before /usr/lib/brindolia"
+  start_program
+  wait_window "$PROGRAM_PID" "$MAIN_TITLE" >/dev/null
+  sleep 1
+  record_start "$CASE_DIR/season.wav"
+  open_season 3
+  sleep 4
+  record_stop
+  audible "$CASE_DIR/season.wav" 0 1 || fail "no effect on choosing a season"
+  audible "$CASE_DIR/season.wav" 2.5 2 || fail "no music from a program folder named $dir"
+}
+
 # ---- Wayland sessions -------------------------------------------------------
 
 MAIN_BACK_RGB=255,255,192 # the main window's client background

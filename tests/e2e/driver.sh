@@ -70,12 +70,15 @@ use_if_available() {
   return 0
 }
 
-# private_install: the case gets its own copy of the installed program,
-# free to be broken (files removed or spoiled); later starts use it.
+# private_install [DIR]: the case gets its own copy of the installed
+# program (in DIR, by default the case's "install" folder), free to be
+# broken (files removed or spoiled); later starts use it.
 private_install() {
-  rm -rf "$CASE_DIR/install"
-  cp -a "$E2E_PREFIX" "$CASE_DIR/install"
-  PROGRAM_PREFIX=$CASE_DIR/install
+  local dir=${1:-$CASE_DIR/install}
+  rm -rf "$dir"
+  mkdir -p "$(dirname "$dir")"
+  cp -a "$E2E_PREFIX" "$dir"
+  PROGRAM_PREFIX=$dir
 }
 
 # Folders listed in PROGRAM_HIDE are empty for the program: it runs in a
@@ -230,6 +233,24 @@ press_key() {
   xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id"
   sleep 0.1
   xdotool key --delay 50 "$@"
+}
+
+# cpu_ticks PID: processor time the process has used so far, user and
+# system, in clock ticks (getconf CLK_TCK a second).
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# The sound server going away and coming back, as when it crashes or a
+# desktop restarts it (needs pulse): the same socket, a fresh server.
+sound_server_kill() {
+  local pid; pid=$(cat "$E2E_STATE/pulse/pulseaudio.pid")
+  kill -KILL "$pid"
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+  # Whatever the case does next, later cases get a sound server again.
+  CLEANUP_COMMANDS+=('[[ -f $E2E_STATE/pulse/pulseaudio.pid ]] && kill -0 "$(cat "$E2E_STATE/pulse/pulseaudio.pid")" 2>/dev/null || sound_server_start >/dev/null')
+}
+sound_server_start() {
+  bash "$E2E_DIR/pulse-start.sh" || return 1
+  source "$E2E_STATE/pulse.env"
 }
 
 # Recording what reaches the null sink (needs pulse).

@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(layer.EngineLoads(), 1);
     }
 
-    void missingSoundFontOrOutputFailsTheOpen()
+    void missingSoundFontFailsTheOpen()
     {
         FluidMidiLayer::Options noFont = RenderOptions();
         noFont.soundFonts = {dir_.filePath("none.sf2"), dir_.filePath("garbage.mid")};
@@ -263,12 +263,20 @@ private slots:
         QCOMPARE(Send(withoutFont, OpenTune()), unsigned(Platform::MciErrHardware));
         QCOMPARE(Send(withoutFont, "play PlayMidi"), unsigned(Platform::MciErrInvalidDeviceName));
 
+    }
+
+    void missingOutputFailsThePlay()
+    {
+        // The way to the speakers is only opened when the music starts: the
+        // file opens, the music does not start, and a later play tries again.
         FluidMidiLayer::Options noOutput;
-        noOutput.drivers = {"no-such-driver"};
+        noOutput.output = [] { return std::unique_ptr<Platform::AudioDriver>(); };
         FluidMidiLayer withoutOutput(noOutput);
-        QCOMPARE(Send(withoutOutput, OpenTune()), unsigned(Platform::MciErrHardware));
-        // The alias stays free for a later attempt.
-        QCOMPARE(Send(withoutOutput, "close PlayMidi"), unsigned(Platform::MciErrInvalidDeviceName));
+        QCOMPARE(Send(withoutOutput, OpenTune()), 0u);
+        QCOMPARE(Send(withoutOutput, "play PlayMidi"), unsigned(Platform::MciErrHardware));
+        QCOMPARE(Mode(withoutOutput), QByteArray("stopped"));
+        QCOMPARE(Send(withoutOutput, "play PlayMidi"), unsigned(Platform::MciErrHardware));
+        QCOMPARE(Send(withoutOutput, "close PlayMidi"), 0u);
     }
 
     void missingSynthesizerLibraryFailsTheOpen_data()

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/WaveSound.h"
 #include "platform/WaveOutput.h"
+#include "tools/soundwriters/EffectSounds.h"
 
-#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,44 +18,41 @@ namespace {
 struct Journal {
     QStringList events;
     int made = 0;
-    bool stuckNext = false;
-    bool noOutput = false;
+    bool unreadable = false;
 };
 
 class FakeVoice : public WaveVoice {
 public:
-    FakeVoice(Journal &journal, const QString &file, bool stuck)
-        : journal_(journal), name_(QFileInfo(file).fileName()), stuck_(stuck)
-    {
-    }
+    FakeVoice(Journal &journal, const QString &file) : journal_(journal), name_(QFileInfo(file).fileName()) {}
     void Play() override { journal_.events << QStringLiteral("play ") + name_; }
     void Stop() override { journal_.events << QStringLiteral("stop ") + name_; }
-    bool Stuck() const override { return stuck_; }
 
 private:
     Journal &journal_;
     QString name_;
-    bool stuck_;
 };
 
 DesktopWaveOutput::VoiceFactory Factory(Journal &journal)
 {
     return [&journal](const QString &file) -> std::unique_ptr<WaveVoice> {
-        if (journal.noOutput)
+        if (journal.unreadable)
             return nullptr;
         ++journal.made;
-        const bool stuck = journal.stuckNext;
-        journal.stuckNext = false;
-        return std::make_unique<FakeVoice>(journal, file, stuck);
+        return std::make_unique<FakeVoice>(journal, file);
     };
 }
 
-void Touch(const QString &path)
+void Write(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))
-        f.write("RIFF");
+        f.write(bytes);
+}
+
+void Touch(const QString &path)
+{
+    Write(path, "RIFF");
 }
 
 } // namespace
@@ -138,39 +134,41 @@ private slots:
         QCOMPARE(journal.made, 3);
     }
 
-    void stuckEffectIsReplaced()
+    void unreadableSoundIsSilentAndTriedAgain()
     {
         Journal journal;
-        DesktopWaveOutput output(Factory(journal));
-        journal.stuckNext = true;
-        output.PlaySound("suoni\\esci.wav", SND_ASYNC); // loads stuck
-        QCOMPARE(journal.made, 1);
-        output.PlaySound("suoni\\FLOP.wav", SND_ASYNC); // others are not held up
-        QCOMPARE(journal.events.last(), QStringLiteral("play flop.wav"));
-        output.PlaySound("suoni\\esci.wav", SND_ASYNC); // a fresh load replaces the stuck one
-        QCOMPARE(journal.made, 3);
-        QCOMPARE(journal.events.last(), QStringLiteral("play esci.wav"));
-        output.PlaySound("suoni\\esci.wav", SND_ASYNC);
-        QCOMPARE(journal.made, 3);
-    }
-
-    void noAudioOutputIsSilent()
-    {
-        Journal journal;
-        journal.noOutput = true;
+        journal.unreadable = true;
         DesktopWaveOutput output(Factory(journal));
         QVERIFY(!output.PlaySound("suoni\\esci.wav", SND_ASYNC));
         QVERIFY(journal.events.isEmpty());
+        journal.unreadable = false; // the file was mended meanwhile
+        QVERIFY(output.PlaySound("suoni\\esci.wav", SND_ASYNC));
+        QCOMPARE(journal.events, QStringList{QStringLiteral("play esci.wav")});
     }
 
-    void moduleVoicesFollowTheAudioOutputs()
+    void moduleVoicesForReadableSoundsOnly_data()
     {
-        // Whatever the machine has, a sound server or none: the module's
-        // voices are made exactly when Qt has an output to play to.
-        const bool haveOutput = !QMediaDevices::audioOutputs().isEmpty();
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("voice");
+        QTest::newRow("an effect") << EffectSounds::Flop() << true;
+        QTest::newRow("header only") << EffectSounds::Flop().left(44) << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("not a sound") << QByteArray(300, 'z') << false;
+    }
+
+    void moduleVoicesForReadableSoundsOnly()
+    {
+        // The sound server is not needed for a voice, and none is reached
+        // here: playing returns at once, and so do stopping and letting go.
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, voice);
+        Write(dir_.filePath(QStringLiteral("module/suoni/effetto.wav")), contents);
+        qputenv("PULSE_SERVER", QFile::encodeName(dir_.filePath(QStringLiteral("no-sound-server"))).prepend("unix:"));
         DesktopWaveOutput output(Platform::SoundEffectVoices(QStringLiteral(SOUND_EFFECTS_MODULE)));
-        QCOMPARE(output.PlaySound("suoni\\esci.wav", SND_ASYNC), haveOutput);
-        QCOMPARE(output.PlaySound("suoni\\FLOP.wav", SND_ASYNC), haveOutput);
+        QVERIFY(QDir::setCurrent(dir_.filePath(QStringLiteral("module"))));
+        QCOMPARE(output.PlaySound("suoni\\effetto.wav", SND_ASYNC), voice);
+        QCOMPARE(output.PlaySound("suoni\\effetto.wav", SND_ASYNC), voice);
+        QVERIFY(QDir::setCurrent(dir_.path()));
     }
 
     void missingModuleIsSilent_data()
@@ -191,7 +189,6 @@ private slots:
 
     void realOutputNeverReportsAMissingFile()
     {
-        // Whatever the machine has, a sound server or none.
         DesktopWaveOutput output(Platform::SoundEffectVoices(QStringLiteral(SOUND_EFFECTS_MODULE)));
         output.Preload(dir_.path());
         output.PlaySound("suoni\\esci.wav", SND_ASYNC);

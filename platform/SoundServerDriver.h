@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/AudioDriver.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <atomic>
+#include <vector>
+
+// The synthesizer's stream on the desktop's sound server, part of the sound
+// server module. Its one thread is the connection's own: it wakes once a
+// period to render what the server asks for, and not at all once stopped.
+namespace Platform {
+
+class SoundServerDriver : public AudioDriver {
+public:
+    static constexpr int SampleRate = 44100;
+    // How many frames are rendered and handed over at once: larger costs
+    // fewer wake-ups; the first period is heard as soon as it is written.
+    static constexpr int PeriodFrames = 2048;
+
+    SoundServerDriver() = default;
+    ~SoundServerDriver() override;
+    SoundServerDriver(const SoundServerDriver &) = delete;
+    SoundServerDriver &operator=(const SoundServerDriver &) = delete;
+
+    bool Start(Render render, void *data) override;
+    void Stop() override;
+    bool Running() const override;
+
+private:
+    static void ContextChanged(pa_context *context, void *self);
+    static void StreamChanged(pa_stream *stream, void *self);
+    static void Wanted(pa_stream *stream, size_t bytes, void *self);
+
+    pa_threaded_mainloop *loop_ = nullptr;
+    pa_context *context_ = nullptr;
+    pa_stream *stream_ = nullptr;
+    Render render_ = nullptr;
+    void *data_ = nullptr;
+    std::vector<float> left_, right_, frames_;
+    std::atomic<bool> running_{false};
+};
+
+} // namespace Platform
