@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <list>
 #include <memory>
 #include <thread>
@@ -47,11 +48,23 @@ std::shared_ptr<const Sound> ReadSound(const QString &file)
     return sound;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// A server that has not taken a connection within this time is not
+// answering: further playings of the voice are not started while it waits,
+// so a hung server does not gather a waiting thread for every press.
+constexpr auto Unanswered = std::chrono::milliseconds(250);
+// A sound that would start later than this after its press is no longer an
+// answer to it, and is not played.
+constexpr auto TooLate = std::chrono::seconds(1);
+
 // One playing of a sound, on a thread of its own with its own connection to
 // the sound server: nothing is held while nothing sounds, and a server that
 // went away and came back is simply found again by the next playing.
 struct Playing {
+    const Clock::time_point started = Clock::now();
     std::atomic<bool> stop{false};
+    std::atomic<bool> connecting{true};
     std::atomic<bool> done{false};
     std::thread thread;
 
@@ -62,6 +75,8 @@ struct Playing {
           })
     {
     }
+
+    bool Unanswering() const { return connecting.load() && Clock::now() - started > Unanswered; }
 
     void Run(const Sound &sound)
     {
@@ -76,8 +91,13 @@ struct Playing {
         int error = 0;
         pa_simple *stream = pa_simple_new(nullptr, "Brindolia", PA_STREAM_PLAYBACK, nullptr, "effect",
                                           &sound.spec, nullptr, &attr, &error);
+        connecting.store(false);
         if (stream == nullptr)
             return; // no sound server: not heard, nothing waits
+        if (Clock::now() - started > TooLate) {
+            pa_simple_free(stream);
+            return;
+        }
         const auto *bytes = reinterpret_cast<const char *>(sound.samples.data());
         const size_t total = sound.samples.size() * sizeof(float);
         const size_t chunk = std::max(sound.Bytes(10) / sound.FrameBytes(), size_t{1}) * sound.FrameBytes();
@@ -114,6 +134,8 @@ public:
             p.thread.join();
             return true;
         });
+        if (std::any_of(playings_.begin(), playings_.end(), [](const Playing &p) { return p.Unanswering(); }))
+            return; // not heard, like a sound with no server
         current_ = &playings_.emplace_back(sound_);
     }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/SoundServerDriver.h"
 
+#include <pulse/rtclock.h>
+
 #include <algorithm>
 
 namespace Platform {
@@ -46,10 +48,13 @@ bool SoundServerDriver::Start(Render render, void *data)
     }
 
     pa_threaded_mainloop_lock(loop_);
+    timedOut_ = false;
+    pa_time_event *deadline = pa_context_rttime_new(context_, pa_rtclock_now() + StartTimeout,
+                                                    &SoundServerDriver::TimedOut, this);
     pa_context_state_t state;
-    while ((state = pa_context_get_state(context_)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state))
+    while ((state = pa_context_get_state(context_)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state) && !timedOut_)
         pa_threaded_mainloop_wait(loop_);
-    if (state == PA_CONTEXT_READY)
+    if (state == PA_CONTEXT_READY && !timedOut_)
         stream_ = pa_stream_new(context_, "music", &Spec, nullptr);
     if (stream_ != nullptr) {
         pa_stream_set_state_callback(stream_, &SoundServerDriver::StreamChanged, this);
@@ -64,12 +69,15 @@ bool SoundServerDriver::Start(Render render, void *data)
         attr.fragsize = static_cast<uint32_t>(-1);
         if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) == 0) {
             pa_stream_state_t streamState;
-            while ((streamState = pa_stream_get_state(stream_)) != PA_STREAM_READY && PA_STREAM_IS_GOOD(streamState))
+            while ((streamState = pa_stream_get_state(stream_)) != PA_STREAM_READY && PA_STREAM_IS_GOOD(streamState)
+                   && !timedOut_)
                 pa_threaded_mainloop_wait(loop_);
             running_.store(streamState == PA_STREAM_READY
                            && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)));
         }
     }
+    if (deadline != nullptr)
+        pa_threaded_mainloop_get_api(loop_)->time_free(deadline);
     pa_threaded_mainloop_unlock(loop_);
     if (!running_.load()) {
         Stop();
@@ -116,6 +124,13 @@ void SoundServerDriver::StreamChanged(pa_stream *stream, void *self)
     auto *driver = static_cast<SoundServerDriver *>(self);
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
         driver->running_.store(false);
+    pa_threaded_mainloop_signal(driver->loop_, 0);
+}
+
+void SoundServerDriver::TimedOut(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self)
+{
+    auto *driver = static_cast<SoundServerDriver *>(self);
+    driver->timedOut_ = true;
     pa_threaded_mainloop_signal(driver->loop_, 0);
 }
 

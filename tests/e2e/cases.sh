@@ -810,6 +810,47 @@ case_sound_server_restart() {
   wait_exit "$PROGRAM_PID" 10 || fail "the program still runs after Yes"
 }
 
+# A sound server that stops answering (a hung server, or one that is busy
+# for a long while): the windows keep answering, each press of a pencil does
+# not leave another connection waiting, and the program goes on normally
+# once the server answers again.
+case_sound_server_frozen() {
+  needs x pulse
+  start_program
+  MAIN_ID=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  sleep 1
+  local server; server=$(cat "$E2E_STATE/pulse/pulseaudio.pid")
+  kill -STOP "$server"
+  CLEANUP_COMMANDS+=("kill -CONT $server 2>/dev/null")
+  local w h menu mark threads i
+  read -r w h < <(inner_size "$MAIN_ID")
+  menu=$((h - MAIN_CLIENT_H))
+  mark=$(now_ms)
+  click "$MAIN_ID" "$SEASON_X" $((menu + SEASON_Y[0]))
+  within "$mark" 3000 "the colouring window shows" window_shown "$PROGRAM_PID" "$COLOUR_TITLE"
+  COLOUR_ID=$(wait_window "$PROGRAM_PID" "$COLOUR_TITLE")
+  sleep 0.5
+  threads=$(awk '/^Threads:/ { print $2 }' "/proc/$PROGRAM_PID/status")
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    click "$COLOUR_ID" "$PENCIL_X" "${PENCIL_Y[3]}"
+    sleep 0.1
+  done
+  fill_and_check 10 1 frozen >/dev/null
+  local now; now=$(awk '/^Threads:/ { print $2 }' "/proc/$PROGRAM_PID/status")
+  note "threads: $threads before ten pencil presses, $now after"
+  ((now - threads <= 4)) || fail "each press left a thread waiting on the server ($threads threads, then $now)"
+  kill -CONT "$server"
+  sleep 1
+  record_start "$CASE_DIR/effect.wav"
+  click "$COLOUR_ID" "$PENCIL_X" "${PENCIL_Y[11]}"
+  sleep 1
+  record_stop
+  audible "$CASE_DIR/effect.wav" || fail "no effect once the sound server answers again"
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the colouring window open"
+  exit_question_flow close_box
+}
+
 # The program installed in a folder whose path holds blanks, both kinds of
 # quote and accented letters, and is longer than the open command's buffer:
 # its music plays.
