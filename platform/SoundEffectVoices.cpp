@@ -21,10 +21,10 @@ namespace {
 // A sound, read whole when its voice is made.
 struct Sound {
     std::vector<float> samples; // interleaved
-    pa_sample_spec spec{};
+    pa_sample_spec format{};
 
-    size_t FrameBytes() const { return pa_frame_size(&spec); }
-    size_t Bytes(int ms) const { return pa_usec_to_bytes(static_cast<pa_usec_t>(ms) * 1000, &spec); }
+    size_t FrameBytes() const { return pa_frame_size(&format); }
+    size_t Bytes(int ms) const { return pa_usec_to_bytes(static_cast<pa_usec_t>(ms) * 1000, &format); }
 };
 
 std::shared_ptr<const Sound> ReadSound(const QString &file)
@@ -34,9 +34,9 @@ std::shared_ptr<const Sound> ReadSound(const QString &file)
     if (in == nullptr)
         return nullptr;
     auto sound = std::make_shared<Sound>();
-    sound->spec = {PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(info.samplerate), static_cast<uint8_t>(info.channels)};
+    sound->format = {PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(info.samplerate), static_cast<uint8_t>(info.channels)};
     const bool usable = info.frames > 0 && info.channels > 0 && info.channels <= static_cast<int>(PA_CHANNELS_MAX)
-                        && pa_sample_spec_valid(&sound->spec) != 0;
+                        && pa_sample_spec_valid(&sound->format) != 0;
     if (usable) {
         sound->samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
         const sf_count_t read = sf_readf_float(in, sound->samples.data(), info.frames);
@@ -90,7 +90,7 @@ struct Playing {
         attr.fragsize = static_cast<uint32_t>(-1);
         int error = 0;
         pa_simple *stream = pa_simple_new(nullptr, "Brindolia", PA_STREAM_PLAYBACK, nullptr, "effect",
-                                          &sound.spec, nullptr, &attr, &error);
+                                          &sound.format, nullptr, &attr, &error);
         connecting.store(false);
         if (stream == nullptr)
             return; // no sound server: not heard, nothing waits

@@ -8,7 +8,7 @@
 namespace Platform {
 namespace {
 
-constexpr pa_sample_spec Spec{PA_SAMPLE_FLOAT32NE, SoundServerDriver::SampleRate, 2};
+constexpr pa_sample_spec Format{PA_SAMPLE_FLOAT32NE, SoundServerDriver::SampleRate, 2};
 constexpr uint32_t PeriodBytes = SoundServerDriver::PeriodFrames * 2 * sizeof(float);
 
 } // namespace
@@ -55,7 +55,7 @@ bool SoundServerDriver::Start(Render render, void *data)
     while ((state = pa_context_get_state(context_)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state) && !timedOut_)
         pa_threaded_mainloop_wait(loop_);
     if (state == PA_CONTEXT_READY && !timedOut_)
-        stream_ = pa_stream_new(context_, "music", &Spec, nullptr);
+        stream_ = pa_stream_new(context_, "music", &Format, nullptr);
     if (stream_ != nullptr) {
         pa_stream_set_state_callback(stream_, &SoundServerDriver::StreamChanged, this);
         pa_stream_set_write_callback(stream_, &SoundServerDriver::Wanted, this);

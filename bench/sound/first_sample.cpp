@@ -44,12 +44,12 @@ int main(int argc, char **argv)
     const int y = std::atoi(argv[3]);
     const double seconds = argc > 4 ? std::atof(argv[4]) : 3.0;
 
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, Rate, Channels};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, Rate, Channels};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.fragsize = FragmentFrames * Channels * sizeof(float);
     int error = 0;
-    pa_simple *rec = pa_simple_new(nullptr, "first_sample", PA_STREAM_RECORD, argv[1], "monitor", &spec,
+    pa_simple *rec = pa_simple_new(nullptr, "first_sample", PA_STREAM_RECORD, argv[1], "monitor", &format,
                                    nullptr, &attr, &error);
     if (rec == nullptr) {
         std::fprintf(stderr, "first_sample: cannot record %s\n", argv[1]);
