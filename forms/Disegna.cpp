@@ -291,9 +291,9 @@ qint64 Disegna::Point(float x, float y) const
 
 void Disegna::Form_Load()
 {
+    // With nothing yet to take back, the restart records nothing: taking
+    // back stops at the drawing as the window shows it when loaded.
     Command2_Click();
-    // Taking back stops at the drawing as the window shows it when loaded.
-    history_.Clear();
 }
 
 void Disegna::Form_MouseDown(int, int, float x, float y)
@@ -343,7 +343,13 @@ void Disegna::Command2_Click()
     // wave service itself, as the season press does, rather than the
     // module routine the pencils share.
     sndPlaySound("suoni\\FLOP.wav", SND_ASYNC);
-    // The picture assigned straight back, as one change that can be taken back.
+    // The picture assigned straight back, as one change that can be taken
+    // back. With nothing to take back the canvas is the clean page already
+    // (or the window is only loading), so there is nothing to compare.
+    if (!history_.CanUndo()) {
+        PaintPicture();
+        return;
+    }
     const QImage before = image_;
     PaintPicture();
     history_.RecordChange(before, image_);
