@@ -3,8 +3,8 @@
 
 #include "forms/Form1.h"
 #include "modules/Artwork.h"
-#include "platform/FluidMidiLayer.h"
-#include "platform/WaveOutput.h"
+#include "platform/midi/FluidMidiLayer.h"
+#include "platform/sound/WaveOutput.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

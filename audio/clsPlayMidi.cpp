@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/clsPlayMidi.h"
 
-#include "platform/FileSearch.h"
-#include "platform/MidiCommandLayer.h"
-#include "platform/ShortPath.h"
+#include "platform/files/FileSearch.h"
+#include "platform/midi/MidiCommandLayer.h"
+#include "platform/files/ShortPath.h"
 
 #include <QFile>
 #include <cstring>

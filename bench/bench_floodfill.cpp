@@ -11,7 +11,7 @@
 #include "controls/ImageControl.h"
 #include "forms/CanvasHistory.h"
 #include "forms/Disegna.h"
-#include "platform/FloodFill.h"
+#include "platform/imaging/FloodFill.h"
 #include "support/Drawings.h"
 #include "support/Seeds.h"
 

@@ -8,7 +8,7 @@
 #include "ProcessStatus.h"
 #include "audio/clsPlayMidi.h"
 #include "modules/MusicModule.h"
-#include "platform/FluidMidiLayer.h"
+#include "platform/midi/FluidMidiLayer.h"
 #include "tools/soundwriters/SeasonMusic.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/Picture.h"
+#include "platform/imaging/Picture.h"
 
 #include <QWidget>
 #include <optional>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/FloodFill.h"
+#include "platform/imaging/FloodFill.h"
 
 #include <QImage>
 #include <QRect>

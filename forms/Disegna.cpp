@@ -7,10 +7,10 @@
 #include "forms/Form1.h"
 #include "modules/Artwork.h"
 #include "modules/SoundsModule.h"
-#include "platform/FloodFill.h"
-#include "platform/PrintService.h"
-#include "platform/Twips.h"
-#include "platform/WindowServices.h"
+#include "platform/imaging/FloodFill.h"
+#include "platform/print/PrintService.h"
+#include "platform/desktop/Twips.h"
+#include "platform/desktop/WindowServices.h"
 
 #include <QApplication>
 #include <QCloseEvent>

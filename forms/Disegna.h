@@ -2,7 +2,7 @@
 #pragma once
 
 #include "forms/CanvasHistory.h"
-#include "platform/Picture.h"
+#include "platform/imaging/Picture.h"
 
 #include <QImage>
 #include <QWidget>

@@ -10,10 +10,10 @@
 #include "modules/Artwork.h"
 #include "modules/MusicModule.h"
 #include "modules/SoundsModule.h"
-#include "platform/InstanceGuard.h"
-#include "platform/MessageBox.h"
-#include "platform/Twips.h"
-#include "platform/WindowServices.h"
+#include "platform/desktop/InstanceGuard.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/desktop/Twips.h"
+#include "platform/desktop/WindowServices.h"
 
 #include <QCloseEvent>
 #include <QEvent>

@@ -4,7 +4,7 @@
 #include "controls/AniPushButton.h"
 #include "controls/ImageControl.h"
 #include "modules/Artwork.h"
-#include "platform/Twips.h"
+#include "platform/desktop/Twips.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modules/Artwork.h"
 
-#include "platform/Pictures.h"
+#include "platform/imaging/Pictures.h"
 
 #include <QImageReader>
 #include <QString>

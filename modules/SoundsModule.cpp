@@ -4,8 +4,8 @@
 #include "audio/WaveSound.h"
 #include "audio/clsPlayMidi.h"
 #include "modules/MusicModule.h"
-#include "platform/MessageBox.h"
-#include "platform/WindowServices.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/desktop/WindowServices.h"
 
 namespace SoundsModule {
 

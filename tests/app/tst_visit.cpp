@@ -11,9 +11,9 @@
 #include "forms/Form1.h"
 #include "forms/Form2.h"
 #include "modules/Artwork.h"
-#include "platform/MessageBox.h"
-#include "platform/PrintService.h"
-#include "platform/WindowServices.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/print/PrintService.h"
+#include "platform/desktop/WindowServices.h"
 #include "support/Controls.h"
 #include "support/Drawings.h"
 

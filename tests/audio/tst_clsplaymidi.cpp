@@ -2,7 +2,7 @@
 #include "audio/clsPlayMidi.h"
 #include "fakes/FakeMidiCommandLayer.h"
 #include "modules/MusicModule.h"
-#include "platform/FluidMidiLayer.h"
+#include "platform/midi/FluidMidiLayer.h"
 #include "tools/soundwriters/SeasonMusic.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/AudioDriver.h"
+#include "platform/sound/AudioDriver.h"
 
 #include <atomic>
 #include <chrono>

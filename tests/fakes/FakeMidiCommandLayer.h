@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/MidiCommandLayer.h"
+#include "platform/midi/MidiCommandLayer.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/WaveOutput.h"
+#include "platform/sound/WaveOutput.h"
 
 #include <QByteArrayList>
 #include <QList>

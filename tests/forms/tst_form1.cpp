@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/AniPushButton.h"
 #include "forms/Form1.h"
-#include "platform/MessageBox.h"
-#include "platform/WindowServices.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/desktop/WindowServices.h"
 #include "support/Controls.h"
 
 #include <QMenu>

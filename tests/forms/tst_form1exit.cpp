@@ -3,8 +3,8 @@
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Form1.h"
 #include "modules/SoundsModule.h"
-#include "platform/MessageBox.h"
-#include "platform/WindowServices.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/desktop/WindowServices.h"
 
 #include <QAction>
 #include <QTest>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/Picture.h"
-#include "platform/Pictures.h"
+#include "platform/imaging/Picture.h"
+#include "platform/imaging/Pictures.h"
 
 #include <QPainter>
 #include <QString>

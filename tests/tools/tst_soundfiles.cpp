@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/FluidMidiLayer.h"
+#include "platform/midi/FluidMidiLayer.h"
 #include "tools/soundwriters/SoundFiles.h"
 
 #include <QFile>

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/print/PrintService.h"
+
+#include "platform/print/PrintQueue.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <memory>
+
+namespace Platform {
+namespace {
+
+constexpr auto HandOverLimit = std::chrono::seconds(30);
+
+QString &PdfPath()
+{
+    static QString path;
+    return path;
+}
+
+PrintQueue &Queue()
+{
+    // Never destroyed: the end of the program must not wait for a worker
+    // stuck in the print system.
+    static PrintQueue *const queue = new PrintQueue(
+        [](const PrintQueue::Job &job) { PrintImage(job.image, job.pdfPath, job.deadline); }, HandOverLimit);
+    return *queue;
+}
+
+bool Late(PrintDeadline deadline)
+{
+    return std::chrono::steady_clock::now() > deadline;
+}
+
+} // namespace
+
+void SetPrintToPdf(const QString &pdfPath)
+{
+    PdfPath() = pdfPath;
+}
+
+void QueuePrint(const QImage &image)
+{
+    if (!image.isNull())
+        Queue().Submit(image, PdfPath());
+}
+
+bool WaitForQueuedPrints(std::chrono::milliseconds timeout)
+{
+    return Queue().WaitIdle(timeout);
+}
+
+bool PrintImage(const QImage &image, const QString &pdfPath, PrintDeadline deadline)
+{
+    if (image.isNull())
+        return false;
+
+    std::unique_ptr<QPrinter> printer;
+    if (!pdfPath.isEmpty()) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdfPath);
+    } else {
+        // Without a printer Qt still hands out a valid QPrinter that writes
+        // nowhere, so ask for the default printer itself.
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull() || Late(deadline))
+            return false;
+        printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        if (printer->outputFormat() != QPrinter::NativeFormat)
+            return false;
+    }
+    // Each step above may have waited long on the print server.
+    if (Late(deadline))
+        return false;
+    printer->setDocName(QStringLiteral("Brindolia"));
+    printer->setCopyCount(1);
+
+    QPainter painter;
+    if (!painter.begin(printer.get()))
+        return false;
+    const QRect area = painter.viewport();
+    QSize size = image.size();
+    size.scale(area.size(), Qt::KeepAspectRatio);
+    const QRect target(area.x() + (area.width() - size.width()) / 2,
+                       area.y() + (area.height() - size.height()) / 2, size.width(), size.height());
+    // Keep the drawing's pixels sharp on paper.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(target, image);
+    return painter.end();
+}
+
+} // namespace Platform

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/sound/SoundEffectVoices.h"
+
+#include "platform/sound/SoundServerDriver.h"
+
+#include <QFile>
+
+#include <pulse/simple.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <list>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A sound, read whole when its voice is made.
+struct Sound {
+    std::vector<float> samples; // interleaved
+    pa_sample_spec format{};
+
+    size_t FrameBytes() const { return pa_frame_size(&format); }
+    size_t Bytes(int ms) const { return pa_usec_to_bytes(static_cast<pa_usec_t>(ms) * 1000, &format); }
+};
+
+std::shared_ptr<const Sound> ReadSound(const QString &file)
+{
+    SF_INFO info{};
+    SNDFILE *in = sf_open(QFile::encodeName(file).constData(), SFM_READ, &info);
+    if (in == nullptr)
+        return nullptr;
+    auto sound = std::make_shared<Sound>();
+    sound->format = {PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(info.samplerate), static_cast<uint8_t>(info.channels)};
+    const bool usable = info.frames > 0 && info.channels > 0 && info.channels <= static_cast<int>(PA_CHANNELS_MAX)
+                        && pa_sample_spec_valid(&sound->format) != 0;
+    if (usable) {
+        sound->samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+        const sf_count_t read = sf_readf_float(in, sound->samples.data(), info.frames);
+        sound->samples.resize(static_cast<size_t>(std::max<sf_count_t>(read, 0)) * static_cast<size_t>(info.channels));
+    }
+    sf_close(in);
+    if (sound->samples.empty())
+        return nullptr;
+    return sound;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// A server that has not taken a connection within this time is not
+// answering: further playings of the voice are not started while it waits,
+// so a hung server does not gather a waiting thread for every press.
+constexpr auto Unanswered = std::chrono::milliseconds(250);
+// A sound that would start later than this after its press is no longer an
+// answer to it, and is not played.
+constexpr auto TooLate = std::chrono::seconds(1);
+
+// One playing of a sound, on a thread of its own with its own connection to
+// the sound server: nothing is held while nothing sounds, and a server that
+// went away and came back is simply found again by the next playing.
+struct Playing {
+    const Clock::time_point started = Clock::now();
+    std::atomic<bool> stop{false};
+    std::atomic<bool> connecting{true};
+    std::atomic<bool> done{false};
+    std::thread thread;
+
+    explicit Playing(std::shared_ptr<const Sound> sound)
+        : thread([this, sound = std::move(sound)] {
+              Run(*sound);
+              done.store(true);
+          })
+    {
+    }
+
+    bool Unanswering() const { return connecting.load() && Clock::now() - started > Unanswered; }
+
+    void Run(const Sound &sound)
+    {
+        // A short buffer, written a little at a time, so that a stop is
+        // heard at once.
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<uint32_t>(-1);
+        attr.tlength = static_cast<uint32_t>(sound.Bytes(40));
+        attr.prebuf = static_cast<uint32_t>(-1);
+        attr.minreq = static_cast<uint32_t>(-1);
+        attr.fragsize = static_cast<uint32_t>(-1);
+        int error = 0;
+        pa_simple *stream = pa_simple_new(nullptr, "Brindolia", PA_STREAM_PLAYBACK, nullptr, "effect",
+                                          &sound.format, nullptr, &attr, &error);
+        connecting.store(false);
+        if (stream == nullptr)
+            return; // no sound server: not heard, nothing waits
+        if (Clock::now() - started > TooLate) {
+            pa_simple_free(stream);
+            return;
+        }
+        const auto *bytes = reinterpret_cast<const char *>(sound.samples.data());
+        const size_t total = sound.samples.size() * sizeof(float);
+        const size_t chunk = std::max(sound.Bytes(10) / sound.FrameBytes(), size_t{1}) * sound.FrameBytes();
+        bool failed = false;
+        for (size_t at = 0; at < total && !stop.load() && !failed; at += chunk)
+            failed = pa_simple_write(stream, bytes + at, std::min(chunk, total - at), &error) < 0;
+        if (stop.load())
+            pa_simple_flush(stream, &error);
+        else if (!failed)
+            pa_simple_drain(stream, &error);
+        pa_simple_free(stream);
+    }
+};
+
+class ServerVoice : public Platform::WaveVoice {
+public:
+    explicit ServerVoice(std::shared_ptr<const Sound> sound) : sound_(std::move(sound)) {}
+
+    ~ServerVoice() override
+    {
+        for (Playing &p : playings_)
+            p.stop.store(true);
+        for (Playing &p : playings_)
+            p.thread.join();
+    }
+
+    void Play() override
+    {
+        Stop();
+        // Playings that have ended are let go; one being stopped ends by itself.
+        playings_.remove_if([](Playing &p) {
+            if (!p.done.load())
+                return false;
+            p.thread.join();
+            return true;
+        });
+        if (std::any_of(playings_.begin(), playings_.end(), [](const Playing &p) { return p.Unanswering(); }))
+            return; // not heard, like a sound with no server
+        current_ = &playings_.emplace_back(sound_);
+    }
+
+    void Stop() override
+    {
+        if (current_ != nullptr)
+            current_->stop.store(true);
+        current_ = nullptr;
+    }
+
+private:
+    std::shared_ptr<const Sound> sound_;
+    std::list<Playing> playings_;
+    Playing *current_ = nullptr;
+};
+
+} // namespace
+
+extern "C" {
+
+Platform::WaveVoice *BrindoliaNewSoundEffectVoice(const QString &file)
+{
+    std::shared_ptr<const Sound> sound = ReadSound(file);
+    if (sound == nullptr)
+        return nullptr;
+    return new ServerVoice(std::move(sound));
+}
+
+Platform::AudioDriver *BrindoliaNewSoundServerDriver()
+{
+    return new Platform::SoundServerDriver;
+}
+
+} // extern "C"

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/print/PrintService.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A print server that has hung: it takes connections and never answers.
+class SilentServer {
+public:
+    explicit SilentServer(const QString &path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (static_cast<size_t>(name.size()) >= sizeof address.sun_path)
+            return;
+        std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+        listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (listener_ >= 0 && (bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+                               || listen(listener_, 16) != 0)) {
+            close(listener_);
+            listener_ = -1;
+        }
+    }
+    ~SilentServer()
+    {
+        for (int fd : held_)
+            close(fd);
+        if (listener_ >= 0)
+            close(listener_);
+    }
+    SilentServer(const SilentServer &) = delete;
+    SilentServer &operator=(const SilentServer &) = delete;
+
+    bool Listening() const { return listener_ >= 0; }
+
+    // Takes what connections came; true once any has.
+    bool Contacted()
+    {
+        for (int fd; (fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;)
+            held_.push_back(fd);
+        return !held_.empty();
+    }
+
+private:
+    int listener_ = -1;
+    std::vector<int> held_;
+};
+
+} // namespace
+
+class TestPrintService : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A page that could not be handed over before its deadline is not
+    // printed at all.
+    void deadline_data()
+    {
+        QTest::addColumn<int>("secondsLeft");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("passed") << -1 << false;
+        QTest::newRow("ahead") << 60 << true;
+    }
+
+    void deadline()
+    {
+        QFETCH(int, secondsLeft);
+        QFETCH(bool, printed);
+        QTemporaryDir dir;
+        QImage page(64, 48, QImage::Format_RGB32);
+        page.fill(Qt::red);
+        const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(secondsLeft);
+        QCOMPARE(Platform::PrintImage(page, pdf, deadline), printed);
+        QCOMPARE(QFile::exists(pdf), printed);
+    }
+
+    // A program that leaves through Qt's own shutdown while its page hangs
+    // on a print server that never answers ends at once; the print system
+    // would keep a program that waited for it for a minute or more.
+    void endsWhileThePageHangs()
+    {
+        QTemporaryDir dir;
+        const QString socketPath = dir.filePath(QStringLiteral("cups.sock"));
+        SilentServer server(socketPath);
+        QVERIFY(server.Listening());
+
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CUPS_SERVER"), socketPath);
+        probe.setProcessEnvironment(env);
+        probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        probe.start(QStringLiteral(PRINT_PROBE), {});
+        QVERIFY(probe.waitForReadyRead(10000));
+        QCOMPARE(probe.readLine().trimmed(), QByteArray("queued"));
+        QTRY_VERIFY_WITH_TIMEOUT(server.Contacted(), 10000);
+
+        probe.write("quit\n");
+        QVERIFY(probe.waitForFinished(10000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(TestPrintService)
+#include "tst_printservice.moc"

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "audio/WaveSound.h"
+#include "platform/sound/WaveOutput.h"
+#include "tools/soundwriters/EffectSounds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Platform::DesktopWaveOutput;
+using Platform::WaveVoice;
+
+namespace {
+
+// What happened to every voice, in order: "play FLOP.wav", "stop esci.wav".
+struct Journal {
+    QStringList events;
+    int made = 0;
+    bool unreadable = false;
+};
+
+class FakeVoice : public WaveVoice {
+public:
+    FakeVoice(Journal &journal, const QString &file) : journal_(journal), name_(QFileInfo(file).fileName()) {}
+    void Play() override { journal_.events << QStringLiteral("play ") + name_; }
+    void Stop() override { journal_.events << QStringLiteral("stop ") + name_; }
+
+private:
+    Journal &journal_;
+    QString name_;
+};
+
+DesktopWaveOutput::VoiceFactory Factory(Journal &journal)
+{
+    return [&journal](const QString &file) -> std::unique_ptr<WaveVoice> {
+        if (journal.unreadable)
+            return nullptr;
+        ++journal.made;
+        return std::make_unique<FakeVoice>(journal, file);
+    };
+}
+
+void Write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+void Touch(const QString &path)
+{
+    Write(path, "RIFF");
+}
+
+} // namespace
+
+class TestWaveOutput : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString oldCwd_;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        Touch(dir_.filePath(QStringLiteral("suoni/esci.wav")));
+        Touch(dir_.filePath(QStringLiteral("suoni/flop.wav"))); // only the lower-case name
+        Touch(dir_.filePath(QStringLiteral("suoni/conferma.wav")));
+        Touch(dir_.filePath(QStringLiteral("Altro/Suono.WAV")));
+        Touch(dir_.filePath(QStringLiteral("notes.txt")));
+        oldCwd_ = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_.path()));
+    }
+
+    void cleanupTestCase() { QDir::setCurrent(oldCwd_); }
+
+    void resolvesNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("file"); // under the folder; empty for none
+        QTest::newRow("backslash, exact case") << QByteArray("suoni\\esci.wav") << QStringLiteral("suoni/esci.wav");
+        QTest::newRow("forward slash") << QByteArray("suoni/conferma.wav") << QStringLiteral("suoni/conferma.wav");
+        QTest::newRow("file case differs") << QByteArray("suoni\\FLOP.wav") << QStringLiteral("suoni/flop.wav");
+        QTest::newRow("folder and file case differ") << QByteArray("altro\\suono.wav") << QStringLiteral("Altro/Suono.WAV");
+        QTest::newRow("missing file") << QByteArray("suoni\\nessuno.wav") << QString();
+        QTest::newRow("missing folder") << QByteArray("rumori\\esci.wav") << QString();
+        QTest::newRow("a folder is no sound") << QByteArray("suoni") << QString();
+        QTest::newRow("empty") << QByteArray() << QString();
+    }
+
+    void resolvesNames()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, file);
+        const QString expected = file.isEmpty() ? QString() : QDir::cleanPath(dir_.filePath(file));
+        QCOMPARE(Platform::ResolveSoundFile(name, dir_.path()), expected);
+    }
+
+    void newEffectCutsThePlayingOne()
+    {
+        Journal journal;
+        DesktopWaveOutput output(Factory(journal));
+        QVERIFY(output.PlaySound("suoni\\FLOP.wav", SND_ASYNC));
+        QVERIFY(output.PlaySound("suoni\\FLOP.wav", SND_ASYNC));
+        QVERIFY(output.PlaySound("suoni\\esci.wav", SND_ASYNC));
+        QCOMPARE(journal.events, (QStringList{QStringLiteral("play flop.wav"), QStringLiteral("stop flop.wav"),
+                                              QStringLiteral("play flop.wav"), QStringLiteral("stop flop.wav"),
+                                              QStringLiteral("play esci.wav")}));
+        QCOMPARE(journal.made, 2); // each file loaded once
+    }
+
+    void missingFileIsSilentAndStillCuts()
+    {
+        Journal journal;
+        DesktopWaveOutput output(Factory(journal));
+        output.PlaySound("suoni\\esci.wav", SND_ASYNC);
+        QVERIFY(!output.PlaySound("suoni\\nessuno.wav", SND_ASYNC));
+        QCOMPARE(journal.events, (QStringList{QStringLiteral("play esci.wav"), QStringLiteral("stop esci.wav")}));
+        QCOMPARE(journal.made, 1);
+    }
+
+    void preloadsTheSoundsFolder()
+    {
+        Journal journal;
+        DesktopWaveOutput output(Factory(journal));
+        output.Preload(dir_.path());
+        QCOMPARE(journal.made, 3);
+        output.PlaySound("suoni\\FLOP.wav", SND_ASYNC);
+        output.PlaySound("suoni\\conferma.wav", SND_ASYNC);
+        QCOMPARE(journal.made, 3);
+    }
+
+    void unreadableSoundIsSilentAndTriedAgain()
+    {
+        Journal journal;
+        journal.unreadable = true;
+        DesktopWaveOutput output(Factory(journal));
+        QVERIFY(!output.PlaySound("suoni\\esci.wav", SND_ASYNC));
+        QVERIFY(journal.events.isEmpty());
+        journal.unreadable = false; // the file was mended meanwhile
+        QVERIFY(output.PlaySound("suoni\\esci.wav", SND_ASYNC));
+        QCOMPARE(journal.events, QStringList{QStringLiteral("play esci.wav")});
+    }
+
+    void moduleVoicesForReadableSoundsOnly_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("voice");
+        QTest::newRow("an effect") << EffectSounds::Flop() << true;
+        QTest::newRow("header only") << EffectSounds::Flop().left(44) << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("not a sound") << QByteArray(300, 'z') << false;
+    }
+
+    void moduleVoicesForReadableSoundsOnly()
+    {
+        // The sound server is not needed for a voice, and none is reached
+        // here: playing returns at once, and so do stopping and letting go.
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, voice);
+        Write(dir_.filePath(QStringLiteral("module/suoni/effetto.wav")), contents);
+        qputenv("PULSE_SERVER", QFile::encodeName(dir_.filePath(QStringLiteral("no-sound-server"))).prepend("unix:"));
+        DesktopWaveOutput output(Platform::SoundEffectVoices(QStringLiteral(SOUND_EFFECTS_MODULE)));
+        QVERIFY(QDir::setCurrent(dir_.filePath(QStringLiteral("module"))));
+        QCOMPARE(output.PlaySound("suoni\\effetto.wav", SND_ASYNC), voice);
+        QCOMPARE(output.PlaySound("suoni\\effetto.wav", SND_ASYNC), voice);
+        QVERIFY(QDir::setCurrent(dir_.path()));
+    }
+
+    void missingModuleIsSilent_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::newRow("no such file") << QStringLiteral("nothing/libnone.so");
+        QTest::newRow("not a library") << QStringLiteral("suoni/esci.wav");
+    }
+
+    void missingModuleIsSilent()
+    {
+        QFETCH(QString, module);
+        DesktopWaveOutput output(Platform::SoundEffectVoices(dir_.filePath(module)));
+        output.Preload(dir_.path());
+        QVERIFY(!output.PlaySound("suoni\\esci.wav", SND_ASYNC));
+        QVERIFY(!output.PlaySound("suoni\\esci.wav", SND_ASYNC)); // and stays so
+    }
+
+    void realOutputNeverReportsAMissingFile()
+    {
+        DesktopWaveOutput output(Platform::SoundEffectVoices(QStringLiteral(SOUND_EFFECTS_MODULE)));
+        output.Preload(dir_.path());
+        output.PlaySound("suoni\\esci.wav", SND_ASYNC);
+        QVERIFY(!output.PlaySound("suoni\\nessuno.wav", SND_ASYNC));
+        QVERIFY(!sndPlaySound("suoni\\nessuno.wav", SND_ASYNC));
+    }
+};
+
+QTEST_MAIN(TestWaveOutput)
+#include "tst_waveoutput.moc"
