@@ -117,7 +117,9 @@ void CanvasHistory::Push(Change change)
     undone_.clear();
     bytes_ += change.Bytes();
     done_.push_back(std::move(change));
-    while (bytes_ > ByteCap && !done_.empty()) {
+    // The newest change stays whatever its size: the child's last step can
+    // always be taken back.
+    while (bytes_ > ByteCap && done_.size() > 1) {
         bytes_ -= done_.front().Bytes();
         done_.pop_front();
     }

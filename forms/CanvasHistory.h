@@ -13,8 +13,9 @@
 // The changes made to the colouring window's canvas since its page was put
 // on it, to be taken back and brought back one at a time. A change keeps
 // only the pixels it changed: runs of a row, each with its colour before and
-// after. Everything held stays under ByteCap; when a new change would pass
-// it, the oldest changes are forgotten first.
+// after. The changes held stay under ByteCap, forgetting the oldest first,
+// except that the newest change is always kept: one change larger than the
+// cap is held alone.
 //
 // The history works on one image: the changes it applies must be the ones
 // recorded on that image, in order, with no other change in between.

@@ -250,9 +250,9 @@ void Disegna::Wire()
     // Taking back and bringing back changes of the canvas: keys only, no
     // control of their own, and no sound.
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
-            [this] { update(history_.Undo(image_)); });
+            [this] { Repaint(history_.Undo(image_)); });
     for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { update(history_.Redo(image_)); });
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { Repaint(history_.Redo(image_)); });
 }
 
 ImageControl *Disegna::Pencil(int controlNumber) const
@@ -277,7 +277,16 @@ void Disegna::PaintPicture()
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.drawImage(QPoint(0, 0), *picture_);
     }
+    mayDiffer_ = false;
     update();
+}
+
+void Disegna::Repaint(const QRect &changed)
+{
+    if (changed.isEmpty())
+        return;
+    mayDiffer_ = true;
+    update(changed);
 }
 
 qint64 Disegna::Point(float x, float y) const
@@ -303,8 +312,7 @@ void Disegna::Form_MouseDown(int, int, float x, float y)
     if (surface >= 0) {
         const QRect filled = history_.Fill(image_, static_cast<int>(x), static_cast<int>(y),
                                            ColourToRgb(static_cast<quint32>(surface)), ColourToRgb(fillColor_));
-        if (!filled.isEmpty())
-            update(filled);
+        Repaint(filled);
     }
     fillStyle_ = 1;
 }
@@ -344,9 +352,11 @@ void Disegna::Command2_Click()
     // module routine the pencils share.
     sndPlaySound("suoni\\FLOP.wav", SND_ASYNC);
     // The picture assigned straight back, as one change that can be taken
-    // back. With nothing to take back the canvas is the clean page already
-    // (or the window is only loading), so there is nothing to compare.
-    if (!history_.CanUndo()) {
+    // back. A canvas untouched since its picture was painted is the clean
+    // page already (the window may be only loading): nothing to compare.
+    // Anything else is compared, even with nothing left to take back, since
+    // the history may have forgotten the changes that made it.
+    if (!mayDiffer_) {
         PaintPicture();
         return;
     }

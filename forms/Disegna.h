@@ -67,12 +67,16 @@ private:
     void AniPushButton1_Press(qint16 index);
     void PrintForm();
     void PaintPicture();
+    void Repaint(const QRect &changed); // a change of the canvas, to the screen
 
     QImage image_;
     Picture picture_;
     quint32 fillColor_ = 0x000000;
     int fillStyle_ = 1;
     CanvasHistory history_; // this page's fills and restarts
+    // False while the canvas is known to be the clean page: just after the
+    // picture was painted, before any fill, undo or redo.
+    bool mayDiffer_ = false;
 
     std::array<QWidget *, 3> picture2_{};
     QFrame *frame1_ = nullptr;

@@ -60,6 +60,29 @@ private slots:
         QCOMPARE(canvas, states.back());
     }
 
+    // One change larger than the cap is still the newest: it is kept, alone,
+    // and taken back exactly; the next change, smaller, then replaces it.
+    void newestKeptAboveTheCap()
+    {
+        QImage canvas = Comb(1400, 800);
+        const QImage clean = canvas;
+        CanvasHistory history;
+        history.Fill(canvas, 0, 0, White, qRgb(255, 0, 0));
+        QVERIFY(history.Bytes() > CanvasHistory::ByteCap);
+        QVERIFY(history.CanUndo());
+        const QImage red = canvas;
+        QCOMPARE(history.Undo(canvas), clean.rect());
+        QCOMPARE(canvas, clean);
+        history.Redo(canvas);
+        QCOMPARE(canvas, red);
+
+        history.Fill(canvas, 1, 5, Black, qRgb(0, 0, 192)); // one black tooth
+        QVERIFY(history.Bytes() < CanvasHistory::ByteCap);
+        QVERIFY(!history.Undo(canvas).isEmpty());
+        QCOMPARE(canvas, red);
+        QVERIFY(!history.CanUndo());
+    }
+
     // A restart of a drawing with many fills comes back exactly, and is kept
     // as runs, far smaller than the canvas.
     void wholeChangeRoundTrip()

@@ -6,6 +6,7 @@
 #include "support/ReferenceFill.h"
 #include "support/Repaints.h"
 
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 #include <map>
@@ -31,6 +32,19 @@ QRgb PencilRgb(int number)
 void ClickOn(Disegna *window, const QString &name)
 {
     Controls::Click(Controls::Named(window, name));
+}
+
+// A page whose white is one comb of thin teeth: every fill of it is some
+// hundred thousand runs, nearly half the history's cap.
+Picture Comb()
+{
+    QImage image(553, 474, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int x = 1; x < 553; x += 2)
+        painter.fillRect(x, 30, 1, 444, Qt::black);
+    painter.end();
+    return std::make_shared<const QImage>(std::move(image));
 }
 
 void Settle()
@@ -150,6 +164,41 @@ private slots:
         // The screen shows it too.
         QTRY_COMPARE(window->grab().toImage().pixel(Wall), model.Now().pixel(Wall));
         QTRY_COMPARE(window->grab().toImage().pixel(Sky), model.Now().pixel(Sky));
+    }
+
+    // Fills so large that the history holds only the last two. Taken back
+    // as far as it goes, the canvas still shows the third fill; a restart
+    // from there is a change like any other: it ends what was taken back,
+    // and taking it back shows the third fill again.
+    void restartAfterTheCapForgot()
+    {
+        Disegna *window = Shown();
+        QVERIFY(window);
+        window->SetPicture(Comb());
+        const QImage clean = window->PersistentImage();
+        const QPoint teeth(100, 27); // the white rows joining every tooth
+        const int pencils[] = {10, 3, 12, 10, 3};
+        std::vector<QImage> after;
+        for (int pencil : pencils) {
+            ClickOn(window, QStringLiteral("Image%1").arg(pencil));
+            Controls::ClickAt(window, teeth);
+            after.push_back(window->PersistentImage());
+        }
+        QCOMPARE(after[2].pixel(teeth), PencilRgb(12));
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window->PersistentImage(), after[2]); // the first two are forgotten
+
+        ClickOn(window, QStringLiteral("Command2"));
+        QCOMPARE(window->PersistentImage(), clean);
+        QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(window->PersistentImage(), clean); // nothing to bring back
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window->PersistentImage(), after[2]);
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window->PersistentImage(), after[2]);
+        QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(window->PersistentImage(), clean);
     }
 
     // Taking back a fill repaints what the fill changed, not the window.
