@@ -2,6 +2,7 @@
 #include "forms/CanvasHistory.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTest>
 #include <algorithm>
 #include <vector>
@@ -22,6 +23,56 @@ QImage Comb(int w, int h)
         painter.fillRect(x, 1, 1, h - 1, Black);
     return image;
 }
+
+// A picture from rows of letters, one pixel each, rows split by '/':
+// w white, k black, r red, b blue, g green.
+QImage Pixels(const QString &rows)
+{
+    const QStringList lines = rows.split(QLatin1Char('/'));
+    QImage image(int(lines[0].size()), int(lines.size()), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const char c = lines[y].at(x).toLatin1();
+            image.setPixel(x, y, c == 'w' ? White : c == 'k' ? Black : c == 'r' ? qRgb(255, 0, 0)
+                                                   : c == 'b' ? qRgb(0, 0, 192) : qRgb(0, 192, 0));
+        }
+    return image;
+}
+
+// The smallest rectangle holding every pixel that differs.
+QRect Differing(const QImage &a, const QImage &b)
+{
+    QRect bounds;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// A canvas 1000 pixels wide; each change recolours every other pixel of
+// its first rows, one run a pixel, so that it costs about the KiB asked.
+class Speckles {
+public:
+    explicit Speckles(int rows) : canvas_(1000, rows, QImage::Format_RGB32) { canvas_.fill(White); }
+
+    QImage &Canvas() { return canvas_; }
+
+    void Change(CanvasHistory &history, int kib)
+    {
+        const QImage before = canvas_;
+        ++made_;
+        const QRgb colour = qRgb(16 * (made_ % 16), 255 - made_, 128);
+        const int runs = kib * 1024 / 8;
+        for (int i = 0; i < runs; ++i)
+            canvas_.setPixel(2 * (i % 500), i / 500, colour);
+        history.RecordChange(before, canvas_);
+    }
+
+private:
+    QImage canvas_;
+    int made_ = 0;
+};
 
 } // namespace
 
@@ -113,6 +164,107 @@ private slots:
         // Equal images: nothing to record, and what was there stays.
         history.RecordChange(clean, clean);
         QVERIFY(history.CanUndo());
+    }
+
+    // Steps: a number is a change costing that many KiB, "u" takes one back.
+    // The changes held stay under the cap, the oldest going first and as
+    // many as must go, and only the newest may be held alone above it; what
+    // was taken back and then replaced by a new change costs nothing.
+    void capKeepsTheNewest_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("kept"); // changes that can then be taken back
+        QTest::newRow("all within the cap") << "300,300,300,300,300,300" << 6;
+        QTest::newRow("past the cap the oldest goes") << "600,600,600,600" << 3;
+        QTest::newRow("a large change pushes out several small ones")
+            << "150,150,150,150,150,150,150,150,150,150,1500" << 4;
+        QTest::newRow("a change above the cap is kept alone") << "300,300,2500" << 1;
+        QTest::newRow("taken back and replaced, again and again") << "600,600,u,600,u,600,u,600,u" << 1;
+        QTest::newRow("two taken back, then two new") << "600,600,600,u,u,600,600" << 3;
+    }
+
+    void capKeepsTheNewest()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, kept);
+        Speckles speckles(700);
+        CanvasHistory history;
+        // Every state of the canvas the steps lead through, as in Disegna's
+        // model: a change ends what was taken back.
+        std::vector<QImage> states{speckles.Canvas()};
+        size_t at = 0;
+        for (const QString &step : steps.split(QLatin1Char(','))) {
+            if (step == QLatin1String("u")) {
+                QVERIFY(!history.Undo(speckles.Canvas()).isEmpty());
+                --at;
+            } else {
+                speckles.Change(history, step.toInt());
+                states.resize(++at);
+                states.push_back(speckles.Canvas());
+            }
+            QCOMPARE(speckles.Canvas(), states[at]);
+        }
+        int undone = 0;
+        while (!history.Undo(speckles.Canvas()).isEmpty()) {
+            ++undone;
+            QVERIFY(undone <= int(at));
+            QCOMPARE(speckles.Canvas(), states[at - size_t(undone)]);
+        }
+        QCOMPARE(undone, kept);
+    }
+
+    // A restart's change, taken back and brought back, gives each pixel
+    // exactly its colour: the stored runs end where either colour changes,
+    // at the ends of a row too, and reach no pixel the restart left alone.
+    void restartRunsExact_data()
+    {
+        QTest::addColumn<QImage>("before");
+        QTest::addColumn<QImage>("after");
+        auto row = [](const char *name, const char *before, const char *after) {
+            QTest::newRow(name) << Pixels(QLatin1String(before)) << Pixels(QLatin1String(after));
+        };
+        // The first colour is black: a click before any pencil is chosen
+        // fills an area up to its outline in the outline's own colour.
+        row("black fill beside the outline", "kkkkwwkkkk", "wwwkwwkwww");
+        row("one colour before, two after", "rrrrrrrrrr", "wwwwwkkkkk");
+        row("two colours before, one after", "rrrrrbbbbb", "wwwwwwwwww");
+        row("unchanged pixel between runs", "rrrkrrrwbb", "wwwkwwwwww");
+        row("first and last pixels", "rwwwwwwwwb", "wwwwwwwwww");
+        row("single pixels", "rwbwgwrwbw", "wwwwwwwwww");
+        row("every pixel, pairs alternating", "rbrbrbrbrb", "kwkwkwkwkw");
+        row("the whole row", "gggggggggg", "wwwwwwwwww");
+        row("rows ending and starting alike", "wwwwwwwwwr/rwwwwwwwww/wwwwwwwwww", "wwwwwwwwww/wwwwwwwwww/wwwwwwwwww");
+        row("a column", "wwrww/wwrww/wwrww", "wwwww/wwwww/wwwww");
+        // Many small areas of three colours, in runs of every length.
+        QRandomGenerator random(21);
+        for (int seed = 0; seed < 8; ++seed) {
+            QImage before(61, 17, QImage::Format_RGB32), after(61, 17, QImage::Format_RGB32);
+            const QRgb colours[] = {White, Black, qRgb(255, 0, 0)};
+            for (QImage *image : {&before, &after}) {
+                QRgb colour = White;
+                for (int y = 0; y < 17; ++y)
+                    for (int x = 0; x < 61; ++x) {
+                        if (random.bounded(4) == 0)
+                            colour = colours[random.bounded(3)];
+                        image->setPixel(x, y, colour);
+                    }
+            }
+            QTest::addRow("random areas, %d", seed) << before << after;
+        }
+    }
+
+    void restartRunsExact()
+    {
+        QFETCH(QImage, before);
+        QFETCH(QImage, after);
+        CanvasHistory history;
+        history.RecordChange(before, after);
+        QImage canvas = after;
+        const QRect changed = Differing(before, after);
+        QCOMPARE(history.Undo(canvas), changed);
+        QCOMPARE(canvas, before);
+        QCOMPARE(history.Redo(canvas), changed);
+        QCOMPARE(canvas, after);
     }
 
     // A change that cannot be kept ends everything before it: taking back

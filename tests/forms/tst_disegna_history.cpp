@@ -101,7 +101,8 @@ private slots:
         sounds_.reset();
     }
 
-    // Steps: "sky N" and "wall N" pick pencil N and fill there; "restart"
+    // Steps: "sky N" and "wall N" pick pencil N and fill there, "sky" and
+    // "wall" alone fill with the pencil in hand (black before any); "restart"
     // presses "Ricomincia"; "undo" is Ctrl+Z, "redo" Ctrl+Y and "redo2"
     // Ctrl+Shift+Z.
     void steps_data()
@@ -121,6 +122,9 @@ private slots:
         row("a restart taken back and made again", "sky 10,restart,undo,redo,undo,wall 3,undo,undo");
         row("a restart ends what was taken back", "sky 10,wall 3,undo,restart,redo,undo,redo");
         row("a restart of a clean drawing is no change", "sky 10,undo,restart,redo,restart,undo,undo");
+        // Black beside the black outline: the restart's change ends each run
+        // of the area exactly where the outline, which it leaves, begins.
+        row("a black fill restarted, taken back and made again", "sky,wall 3,restart,undo,redo,undo");
     }
 
     void steps()
@@ -136,14 +140,17 @@ private slots:
             const QString &what = words[0];
             QByteArrayList sounds;
             if (what == QLatin1String("sky") || what == QLatin1String("wall")) {
-                const int pencil = words[1].toInt();
                 const QPoint at = what == QLatin1String("sky") ? Sky : Wall;
-                ClickOn(window, QStringLiteral("Image%1").arg(pencil));
+                if (words.size() > 1) {
+                    const int pencil = words[1].toInt();
+                    ClickOn(window, QStringLiteral("Image%1").arg(pencil));
+                    model.colour = PencilRgb(pencil);
+                    sounds = {Flop};
+                }
                 Controls::ClickAt(window, at);
                 QImage next = model.Now();
-                Reference::Fill(next, at, PencilRgb(pencil));
+                Reference::Fill(next, at, model.colour);
                 model.Change(next);
-                sounds = {Flop};
             } else if (what == QLatin1String("restart")) {
                 ClickOn(window, QStringLiteral("Command2"));
                 model.Change(model.states.front());

@@ -11,12 +11,32 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <memory>
+#include <cerrno>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+// The guard's locks on regular files pass through this test's own flock,
+// which can stand in for what a file system or a racing copy does at that
+// moment; folders are always locked for real.
+namespace FileLock {
+using Real = int (*)(int fd, int operation);
+std::function<int(int fd, int operation, Real real)> instead;
+} // namespace FileLock
+
+extern "C" int flock(int fd, int operation) noexcept
+{
+    static const auto real = reinterpret_cast<FileLock::Real>(dlsym(RTLD_NEXT, "flock"));
+    struct stat st {};
+    if (FileLock::instead && fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        return FileLock::instead(fd, operation, real);
+    return real(fd, operation);
+}
 
 namespace {
 
@@ -128,6 +148,7 @@ class TestInstanceGuard : public QObject {
 private slots:
     void cleanup()
     {
+        FileLock::instead = nullptr;
         for (auto &probe : probes_) {
             probe->kill();
             probe->waitForFinished(10000);
@@ -366,6 +387,114 @@ private slots:
         QCOMPARE(Platform::InstanceGuardPlaces().first(), runtime.filePath(QStringLiteral("brindolia.lock")));
         qunsetenv("XDG_RUNTIME_DIR");
         QVERIFY(Platform::InstanceGuardPlaces().first().startsWith(QDir::tempPath() + QStringLiteral("/runtime-")));
+    }
+
+    // Only a folder of this user's that no one else may write to holds the
+    // guard: another could remove or replace the lock under it. Nothing is
+    // made in a folder refused.
+    void privateFolderOnly_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("otherOwner");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("the user's alone") << 0700 << false << true;
+        QTest::newRow("readable by all") << 0755 << false << true;
+        QTest::newRow("writable by the group") << 0770 << false << false;
+        QTest::newRow("writable by the group, not readable") << 0730 << false << false;
+        QTest::newRow("writable by others") << 0703 << false << false;
+        QTest::newRow("writable by all") << 0777 << false << false;
+        QTest::newRow("writable by all, sticky") << 01777 << false << false;
+        QTest::newRow("another user's") << 0700 << true << false;
+    }
+
+    void privateFolderOnly()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, otherOwner);
+        QFETCH(bool, usable);
+        QTemporaryDir scratch;
+        const QString folder = scratch.filePath(QStringLiteral("runtime"));
+        const QByteArray folderName = QFile::encodeName(folder);
+        QCOMPARE(mkdir(folderName.constData(), 0700), 0);
+        if (otherOwner && (geteuid() != 0 || chown(folderName.constData(), 65534, 65534) != 0))
+            QSKIP("only root can give a folder to another user");
+        QCOMPARE(chmod(folderName.constData(), static_cast<mode_t>(mode)), 0);
+        {
+            Platform::InstanceGuard guard(folder + QStringLiteral("/brindolia.lock"));
+            QCOMPARE(guard.Usable(), usable);
+            QVERIFY(!guard.PreviousInstance());
+            QCOMPARE(Exists(folder + QStringLiteral("/brindolia.lock")), usable);
+        }
+        QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    }
+
+    // A lock the file system refuses says nothing of another copy: the
+    // guard is not usable there, and no copy is turned away because of it.
+    void lockRefused_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::newRow("no locks to be had") << ENOLCK;
+        QTest::newRow("interrupted") << EINTR;
+        QTest::newRow("not supported") << EINVAL;
+        QTest::newRow("out of memory") << ENOMEM;
+    }
+
+    void lockRefused()
+    {
+        QFETCH(int, error);
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath(QStringLiteral("brindolia.lock"));
+        FileLock::instead = [error](int, int, FileLock::Real) {
+            errno = error;
+            return -1;
+        };
+        Platform::InstanceGuard guard(path);
+        QVERIFY(!guard.PreviousInstance());
+        QVERIFY(!guard.Usable());
+        FileLock::instead = nullptr;
+        Platform::InstanceGuard next(path);
+        QVERIFY(next.Usable());
+        QVERIFY(!next.PreviousInstance());
+    }
+
+    // The file is removed or replaced between its opening and its locking,
+    // as a copy that ends without waiting for its turn at the folder would:
+    // the guard holds the file that is at its place, never one gone from it,
+    // so the next copy still finds it held.
+    void lockedFileGoneFromItsPlace_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("removed") << false;
+        QTest::newRow("replaced by another file") << true;
+    }
+
+    void lockedFileGoneFromItsPlace()
+    {
+        QFETCH(bool, replaced);
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath(QStringLiteral("brindolia.lock"));
+        const QByteArray name = QFile::encodeName(path);
+        const QString other = runtime.filePath(QStringLiteral("other"));
+        QVERIFY(WriteFile(other, {}));
+        bool once = false;
+        FileLock::instead = [&](int fd, int operation, FileLock::Real real) {
+            if (!once) {
+                once = true;
+                if (replaced ? rename(QFile::encodeName(other).constData(), name.constData()) != 0
+                             : unlink(name.constData()) != 0)
+                    return -1;
+            }
+            return real(fd, operation);
+        };
+        Platform::InstanceGuard first(path);
+        QVERIFY(once);
+        FileLock::instead = nullptr;
+        QVERIFY(first.Usable());
+        QVERIFY(!first.PreviousInstance());
+        Platform::InstanceGuard second(path);
+        QVERIFY(second.PreviousInstance());
+        first.Release();
+        QVERIFY(!Exists(path));
     }
 
     void guardsInOneProcess()

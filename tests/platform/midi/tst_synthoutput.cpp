@@ -3,6 +3,7 @@
 #include "platform/midi/SynthOutput.h"
 
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -79,6 +80,46 @@ private slots:
         SynthOutput output(std::make_unique<FakeAudioDriver>(), music.Source(), Quick);
         QVERIFY(output.Open());
         QTRY_VERIFY(!output.IsOpen());
+    }
+
+    // Every open keeps the output for the quiet time from then on, counted
+    // afresh: after it closed on silence, and while it is open and has
+    // been silent for a while. A sound server that asks for nothing at
+    // first is no silence either.
+    void openCountsSilenceAfresh_data()
+    {
+        QTest::addColumn<bool>("closedFirst");
+        QTest::newRow("opened again once closed") << true;
+        QTest::newRow("opened again while open") << false;
+    }
+
+    void openCountsSilenceAfresh()
+    {
+        QFETCH(bool, closedFirst);
+        const SynthOutput::Timing timing{std::chrono::milliseconds(1), 40 * FakeAudioDriver::Frames};
+        Music music; // silent throughout
+        auto owned = std::make_unique<FakeAudioDriver>();
+        FakeAudioDriver &driver = *owned;
+        SynthOutput output(std::move(owned), music.Source(), timing);
+        QVERIFY(output.Open());
+        if (closedFirst) {
+            QTRY_VERIFY(!output.IsOpen());
+        } else {
+            // About half the quiet time gone.
+            while (driver.pulled.load() < timing.quietFrames / 2 && output.IsOpen())
+                QThread::yieldCurrentThread();
+        }
+        // The server asks for nothing for a while after the open: no
+        // silence is counted, and the output stays.
+        driver.holding = true;
+        const long before = driver.pulled.load();
+        QVERIFY(output.Open());
+        QTest::qWait(50);
+        QVERIFY(output.IsOpen());
+        driver.holding = false;
+        QTRY_VERIFY(!output.IsOpen());
+        QVERIFY2(driver.pulled.load() - before >= timing.quietFrames,
+                 qPrintable(QStringLiteral("closed after %1 frames").arg(driver.pulled.load() - before)));
     }
 
     void goneOutputIsClosedAndOpenedAfresh()

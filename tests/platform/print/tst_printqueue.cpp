@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/print/PrintQueue.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,52 +16,62 @@ using namespace std::chrono_literals;
 namespace {
 
 // A printer that holds every job until the test lets it go, as a print
-// server that does not answer holds the worker.
+// server that does not answer holds the worker. What the worker uses is
+// shared with it, and let go of when the printer goes: a test that ends
+// early, on a failed check, leaves no worker stuck on a printer gone.
 class StuckPrinter {
 public:
+    ~StuckPrinter() { Open(); }
+
     PrintQueue::Printer Printer()
     {
-        return [this](const PrintQueue::Job &job) {
-            std::unique_lock lock(mutex_);
-            printed_.push_back(job.image.pixel(0, 0));
-            onCaller_ = onCaller_ || std::this_thread::get_id() == caller_;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return open_; });
+        return [shared = shared_](const PrintQueue::Job &job) {
+            std::unique_lock lock(shared->mutex);
+            shared->printed.push_back(job.image.pixel(0, 0));
+            shared->onCaller = shared->onCaller || std::this_thread::get_id() == shared->caller;
+            shared->changed.notify_all();
+            shared->changed.wait(lock, [&] { return shared->open; });
         };
     }
 
     bool WaitStarted(size_t jobs)
     {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 10s, [&] { return printed_.size() >= jobs; });
+        std::unique_lock lock(shared_->mutex);
+        return shared_->changed.wait_for(lock, 10s, [&] { return shared_->printed.size() >= jobs; });
     }
 
     void Open()
     {
-        const std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
+        const std::lock_guard lock(shared_->mutex);
+        shared_->open = true;
+        shared_->changed.notify_all();
     }
 
     std::vector<QRgb> Printed()
     {
-        const std::lock_guard lock(mutex_);
-        return printed_;
+        const std::lock_guard lock(shared_->mutex);
+        return shared_->printed;
     }
 
     bool RanOnCaller()
     {
-        const std::lock_guard lock(mutex_);
-        return onCaller_;
+        const std::lock_guard lock(shared_->mutex);
+        return shared_->onCaller;
     }
 
+    // Whether a worker still holds the printer.
+    bool Held() const { return shared_.use_count() > 1; }
+
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<QRgb> printed_;
-    bool open_ = false;
-    bool onCaller_ = false;
-    const std::thread::id caller_ = std::this_thread::get_id();
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<QRgb> printed;
+        bool open = false;
+        bool onCaller = false;
+        const std::thread::id caller = std::this_thread::get_id();
+    };
+    const std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
 QImage Page(QRgb colour)
@@ -126,19 +138,48 @@ private slots:
     void destroyedWhileStuck()
     {
         StuckPrinter printer;
-        auto token = std::make_shared<int>(0);
-        const std::weak_ptr<int> held = token;
-        auto *queue = new PrintQueue(
-            [inner = printer.Printer(), token](const PrintQueue::Job &job) { inner(job); }, 30s);
-        token.reset();
+        auto queue = std::make_unique<PrintQueue>(printer.Printer(), 30s);
         queue->Submit(Page(Red), QString());
         QVERIFY(printer.WaitStarted(1));
         queue->Submit(Page(Green), QString());
-        delete queue;
-        QVERIFY(!held.expired());
+        queue.reset();
+        QVERIFY(printer.Held());
         printer.Open();
-        QTRY_VERIFY_WITH_TIMEOUT(held.expired(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!printer.Held(), 10000);
         QCOMPARE(printer.Printed(), std::vector<QRgb>{Red});
+    }
+
+    // Waiting for the queue to empty gives up after the time asked, while
+    // the printer is still stuck, rather than when the printer returns.
+    void idleWaitEndsAtItsTimeout()
+    {
+        StuckPrinter printer;
+        PrintQueue queue(printer.Printer(), 30s);
+        queue.Submit(Page(Red), QString());
+        QVERIFY(printer.WaitStarted(1));
+        // The printer returns once the wait has given up, or after 3 s: a
+        // wait that outlasts its time many times over sees it return.
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool returned = false;
+        std::thread late([&] {
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, 3s, [&] { return returned; });
+            printer.Open();
+        });
+        QElapsedTimer waited;
+        waited.start();
+        const bool idle = queue.WaitIdle(100ms);
+        const qint64 ms = waited.elapsed();
+        {
+            const std::lock_guard lock(mutex);
+            returned = true;
+        }
+        changed.notify_all();
+        late.join();
+        QVERIFY2(!idle, qPrintable(QStringLiteral("idle after %1 ms").arg(ms)));
+        QVERIFY2(ms >= 100, qPrintable(QStringLiteral("gave up after %1 ms").arg(ms)));
+        QVERIFY(queue.WaitIdle(10s));
     }
 };
 

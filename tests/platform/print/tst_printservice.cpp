@@ -1,62 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/print/PrintService.h"
+#include "support/SilentServer.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-#include <cstring>
-#include <vector>
-
-namespace {
-
-// A print server that has hung: it takes connections and never answers.
-class SilentServer {
-public:
-    explicit SilentServer(const QString &path)
-    {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
-        if (static_cast<size_t>(name.size()) >= sizeof address.sun_path)
-            return;
-        std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
-        listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (listener_ >= 0 && (bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-                               || listen(listener_, 16) != 0)) {
-            close(listener_);
-            listener_ = -1;
-        }
-    }
-    ~SilentServer()
-    {
-        for (int fd : held_)
-            close(fd);
-        if (listener_ >= 0)
-            close(listener_);
-    }
-    SilentServer(const SilentServer &) = delete;
-    SilentServer &operator=(const SilentServer &) = delete;
-
-    bool Listening() const { return listener_ >= 0; }
-
-    // Takes what connections came; true once any has.
-    bool Contacted()
-    {
-        for (int fd; (fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;)
-            held_.push_back(fd);
-        return !held_.empty();
-    }
-
-private:
-    int listener_ = -1;
-    std::vector<int> held_;
-};
-
-} // namespace
 
 class TestPrintService : public QObject {
     Q_OBJECT

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/WaveSound.h"
+#include "platform/sound/SoundServerModule.h"
 #include "platform/sound/WaveOutput.h"
+#include "support/SilentServer.h"
 #include "tools/soundwriters/EffectSounds.h"
 
 #include <QDir>
@@ -169,6 +171,40 @@ private slots:
         QCOMPARE(output.PlaySound("suoni\\effetto.wav", SND_ASYNC), voice);
         QCOMPARE(output.PlaySound("suoni\\effetto.wav", SND_ASYNC), voice);
         QVERIFY(QDir::setCurrent(dir_.path()));
+    }
+
+    // A sound server that takes the connection and never answers holds the
+    // first playing. A press after it has waited a while is not heard and
+    // starts nothing, rather than leaving one more thread waiting on the
+    // server each time; once the server has gone, the voice lets go.
+    void unansweringServerHoldsOnePlaying()
+    {
+        const QString socket = dir_.filePath(QStringLiteral("hung-sound-server"));
+        SilentServer server(socket);
+        QVERIFY(server.Listening());
+        qputenv("PULSE_SERVER", QFile::encodeName(socket).prepend("unix:"));
+        // The client library makes a cookie for a server that asks for one.
+        qputenv("PULSE_COOKIE", QFile::encodeName(dir_.filePath(QStringLiteral("pulse-cookie"))));
+        const QString file = dir_.filePath(QStringLiteral("hung/effetto.wav"));
+        Write(file, EffectSounds::Flop());
+        const Platform::SoundServerModule *module =
+            Platform::SoundServerModule::Load(QStringLiteral(SOUND_EFFECTS_MODULE));
+        QVERIFY(module);
+        std::unique_ptr<WaveVoice> voice(module->newVoice(file));
+        QVERIFY(voice);
+
+        voice->Play();
+        QTRY_VERIFY(server.Contacted());
+        QTest::qWait(400); // unanswered for longer than a press may wait
+        const auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).count(); };
+        const auto before = threads();
+        for (int i = 0; i < 5; ++i)
+            voice->Play();
+        const auto after = threads();
+        QVERIFY2(after <= before, qPrintable(QStringLiteral("%1 threads, then %2").arg(before).arg(after)));
+
+        server.Close();
+        voice.reset(); // returns once the playing gave up on the server
     }
 
     void missingModuleIsSilent_data()
