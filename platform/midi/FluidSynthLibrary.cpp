@@ -11,7 +11,7 @@
 // The headers must be those of the library loaded: its file name changed
 // with the 2.2 series.
 static_assert(FLUIDSYNTH_VERSION_MAJOR == 2 && FLUIDSYNTH_VERSION_MINOR >= 2,
-              "the FluidSynth headers do not match libfluidsynth.so.3");
+              "the FluidSynth headers do not match " BRINDOLIA_FLUIDSYNTH_LIBRARY);
 
 namespace Platform {
 

@@ -34,7 +34,7 @@ namespace Platform {
 class FluidSynthLibrary {
 public:
     // The library of the installed FluidSynth (the 2.2 and later series).
-    static constexpr const char *DefaultFile = "libfluidsynth.so.3";
+    static constexpr const char *DefaultFile = BRINDOLIA_FLUIDSYNTH_LIBRARY;
 
     // The library in file, loaded on the first call for that name and kept
     // to the end of the program; null when it cannot be loaded or lacks a
