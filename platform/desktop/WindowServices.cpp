@@ -228,7 +228,10 @@ void EndProgram()
     for (const auto &cleanup : Cleanups())
         cleanup();
     std::fflush(nullptr);
-    // Immediate: no event, destructor or handler of the program runs after this.
+    // Immediate: no event, destructor or handler of the program runs after
+    // this. That is why the workers are never joined: the print worker,
+    // perhaps stuck in a print server that does not answer, and the sound
+    // threads simply end with the process, and nothing is freed under them.
     std::_Exit(0);
 }
 
