@@ -13,7 +13,7 @@ case_main_window_centred() {
   needs x
   start_program
   local id; id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
-  sleep 0.5 # let the window manager settle the frame
+  wait_centred "$id"
   local sw sh fx fy fw fh w h
   read -r sw sh < <(screen_size)
   read -r fx fy fw fh < <(frame_geometry "$id")
@@ -36,9 +36,9 @@ case_second_copy_refused() {
   start_program
   local first=$PROGRAM_PID
   local id; id=$(wait_window "$first" "$MAIN_TITLE")
-  sleep 0.5
+  wait_centred "$id"
   local before; before=$(frame_geometry "$id")
-  screenshot "$CASE_DIR/shots/first-before.png" "$id"
+  screenshot_painted "$CASE_DIR/shots/first-before.png" "$id" || fail "the first copy's window shows nothing"
 
   start_program "$CASE_DIR/second.log"
   local second=$PROGRAM_PID
@@ -116,6 +116,37 @@ case_writes_only_lock() {
   fi
 }
 
+# A whole visit, with a sound server and a printer, writes nothing the
+# README does not name: the lock, gone at the exit; the sound server's key,
+# which its client library makes in the home folder when there is none; and
+# the print system's files in the temporary folder, gone once the page is
+# handed over (the folder's time changes, nothing is left in it).
+case_visit_writes_only_named_files() {
+  needs x pulse cups
+  local folders=("$CASE_DIR/home" "$CASE_DIR/runtime" "$CASE_DIR/tmp" "$CASE_DIR/cwd" "$(program_dir)")
+  snapshot "${folders[@]}" >"$CASE_DIR/before.txt"
+  start_program
+  open_season 1
+  fill_and_check 10 1 filled >/dev/null
+  click "$COLOUR_ID" "${PRINT_XY[@]}"
+  wait_pdfs 1 60 >/dev/null || fail "no PDF came out of the default printer"
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the colouring window open"
+  end_normally "$PROGRAM_PID" "$MAIN_ID"
+  local key=$CASE_DIR/home/.config/pulse/cookie
+  [[ -f $key ]] || note "the sound server's client library found a key of its own"
+  # The folders that hold the key, and those whose times changed.
+  local changed=(-e "$CASE_DIR/home [0-9]* [0-9.]* [0-7]*" -e "$CASE_DIR/runtime [0-9]* [0-9.]* 700"
+    -e "$CASE_DIR/tmp [0-9]* [0-9.]* [0-7]*")
+  snapshot "${folders[@]}" | grep -v -e "^$CASE_DIR/home/.config " -e "^$CASE_DIR/home/.config/pulse " \
+    -e "^$key " | grep -vx "${changed[@]}" >"$CASE_DIR/after.txt"
+  grep -vx "${changed[@]}" "$CASE_DIR/before.txt" >"$CASE_DIR/before-cmp.txt"
+  if ! diff -u "$CASE_DIR/before-cmp.txt" "$CASE_DIR/after.txt" >"$CASE_DIR/written.diff"; then
+    cat "$CASE_DIR/written.diff"
+    fail "files written that the README does not name"
+  fi
+}
+
 # The sound server of the fixture carries sound to the null sink and the
 # recording hears it: without this the sound cases would prove nothing.
 case_fixture_records_sound() {
@@ -123,9 +154,7 @@ case_fixture_records_sound() {
   sox -n -r 44100 -c 2 "$CASE_DIR/tone.wav" synth 1 sine 440 vol 0.5
   record_start "$CASE_DIR/rec.wav"
   env -i PULSE_SERVER="$PULSE_SERVER" PULSE_CLIENTCONFIG=/dev/null paplay "$CASE_DIR/tone.wav"
-  sleep 0.3
-  record_stop
-  audible "$CASE_DIR/rec.wav" || fail "the tone played to the null sink was not recorded"
+  record_until_audible || fail "the tone played to the null sink was not recorded"
   # And silence stays silence.
   record_start "$CASE_DIR/quiet.wav"
   sleep 1
@@ -156,17 +185,16 @@ case_information_messages() {
   needs x
   start_program
   local id; id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
-  sleep 0.3
+  wait_centred "$id"
   local before; before=$(frame_geometry "$id")
   local keys
   for keys in "Right Return" "Right Down Return"; do
     # Alt+F opens "&File"; the arrow moves on to "?".
-    press_key "$id" alt+f
-    sleep 0.2
+    open_menu "$id"
     # shellcheck disable=SC2086
     xdotool key --delay 150 $keys
     local box; box=$(wait_window "$PROGRAM_PID" Informazioni 10)
-    screenshot "$CASE_DIR/shots/info-${keys// /-}.png" "$box"
+    screenshot_painted "$CASE_DIR/shots/info-${keys// /-}.png" "$box" || fail "the message after \"$keys\" shows nothing"
     press_key "$box" Return
     local deadline=$((SECONDS + 5))
     while xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^Informazioni$' >/dev/null 2>&1; do
@@ -190,18 +218,18 @@ case_information_messages() {
 exit_question_flow() {
   local how=$1 id box before
   id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
-  sleep 0.3
+  wait_centred "$id"
   before=$(frame_geometry "$id")
   ask() {
     if [[ $how == close_box ]]; then
       close_box "$id"
     else
-      press_key "$id" alt+f && sleep 0.2 && xdotool key e
+      open_menu "$id" && xdotool key e
     fi
     wait_window "$PROGRAM_PID" Uscita 10
   }
   box=$(ask)
-  screenshot "$CASE_DIR/shots/question-$how.png" "$box"
+  screenshot_painted "$CASE_DIR/shots/question-$how.png" "$box" || fail "the question shows nothing"
   answer_question "$box" no
   wait_window_gone "$PROGRAM_PID" Uscita || fail "the question stays open after No"
   sleep 0.5
@@ -234,10 +262,10 @@ case_exit_menu_no_then_yes() {
   start_program
   local id box
   id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
-  sleep 0.3
+  wait_centred "$id"
   close_box "$id"
   box=$(wait_window "$PROGRAM_PID" Uscita 10)
-  screenshot "$CASE_DIR/shots/question-close.png" "$box"
+  screenshot_painted "$CASE_DIR/shots/question-close.png" "$box" || fail "the question shows nothing"
   answer_question "$box" no
   wait_window_gone "$PROGRAM_PID" Uscita || fail "the question stays open after No"
   exit_question_flow menu
@@ -254,7 +282,7 @@ case_exit_keyboard_close_no() {
   start_program
   local id box
   id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
-  sleep 0.3
+  wait_centred "$id"
   press_key "$id" alt+F4
   box=$(wait_window "$PROGRAM_PID" Uscita 10)
   answer_question "$box" no
@@ -270,7 +298,9 @@ case_exit_sound_heard() {
   needs x pulse
   start_program
   local id; id=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
-  sleep 1 # the sound output opens after the window shows
+  wait_centred "$id"
+  # The sound output opens after the window shows.
+  eventually 30 warmed_up "$PROGRAM_PID" || fail "the program did not load its sound output"
   record_start "$CASE_DIR/before.wav"
   sleep 1
   record_stop
@@ -278,9 +308,7 @@ case_exit_sound_heard() {
   record_start "$CASE_DIR/exit.wav"
   close_box "$id"
   local box; box=$(wait_window "$PROGRAM_PID" Uscita 10)
-  sleep 2
-  record_stop
-  audible "$CASE_DIR/exit.wav" || fail "no exit sound reached the sound server"
+  record_until_audible || fail "no exit sound reached the sound server"
   answer_question "$box" yes
   wait_exit "$PROGRAM_PID" 10 || fail "the program still runs after Yes"
 }
@@ -355,20 +383,22 @@ open_season() {
   menu=$((h - MAIN_CLIENT_H))
   click "$MAIN_ID" "$SEASON_X" $((menu + SEASON_Y[index]))
   COLOUR_ID=$(wait_window "$PROGRAM_PID" "$COLOUR_TITLE" 10)
-  sleep 0.5 # the drawing is painted once the window shows
+  # The drawing is painted once the window shows.
+  eventually 10 window_shows_drawing "$COLOUR_ID" || fail "the colouring window shows no drawing"
 }
 
 # fill_and_check PENCIL BUTTON SHOT: picks the pencil, fills a white area
 # with the mouse button and checks the screen pixel; prints "x y".
 fill_and_check() {
   local pencil=$1 button=$2 shot=$3 x y
+  # The program takes the clicks in turn: the pencil is in hand before
+  # the click on the drawing.
   click "$COLOUR_ID" "$PENCIL_X" "${PENCIL_Y[$pencil]}"
-  sleep 0.2
   screenshot "$CASE_DIR/shots/$shot-before.png" "$COLOUR_ID"
   read -r x y < <(find_white_area "$CASE_DIR/shots/$shot-before.png" "${VISIBLE_CANVAS[@]}") \
     || fail "no white area left on the drawing"
   click "$COLOUR_ID" "$x" "$y" "$button"
-  sleep 0.3
+  eventually 10 shows_colours "$COLOUR_ID" "$x" "$y" "${PENCIL_RGB[$pencil]}"
   screenshot "$CASE_DIR/shots/$shot.png" "$COLOUR_ID"
   local got; got=$(pixel "$CASE_DIR/shots/$shot.png" "$x" "$y")
   [[ $got == "${PENCIL_RGB[$pencil]}" ]] \
@@ -419,7 +449,8 @@ case_pencil_fill_restart() {
   p2=$(fill_and_check 3 3 right)
   [[ $(pixel "$CASE_DIR/shots/right.png" $p1) == "${PENCIL_RGB[10]}" ]] || fail "the second fill undid the first"
   click "$COLOUR_ID" "${RESTART_XY[@]}"
-  sleep 0.3
+  # shellcheck disable=SC2086
+  eventually 10 shows_colours "$COLOUR_ID" $p1 255,255,255 $p2 255,255,255
   screenshot "$CASE_DIR/shots/restart.png" "$COLOUR_ID"
   [[ $(pixel "$CASE_DIR/shots/restart.png" $p1) == 255,255,255 ]] || fail "the restart kept the first fill"
   [[ $(pixel "$CASE_DIR/shots/restart.png" $p2) == 255,255,255 ]] || fail "the restart kept the second fill"
@@ -427,7 +458,7 @@ case_pencil_fill_restart() {
   local x y
   read -r x y <<<"$p2"
   click "$COLOUR_ID" "$x" "$y"
-  sleep 0.3
+  eventually 10 shows_colours "$COLOUR_ID" "$x" "$y" "${PENCIL_RGB[3]}"
   screenshot "$CASE_DIR/shots/after-restart.png" "$COLOUR_ID"
   [[ $(pixel "$CASE_DIR/shots/after-restart.png" "$x" "$y") == "${PENCIL_RGB[3]}" ]] || fail "the restart changed the colour"
 }
@@ -460,7 +491,8 @@ case_undo_redo_keys() {
     else
       press_key "$COLOUR_ID" "$1"
     fi
-    sleep 0.3
+    # shellcheck disable=SC2086
+    eventually 10 shows_colours "$COLOUR_ID" $p1 "$3" $p2 "$4"
     screenshot "$CASE_DIR/shots/$2.png" "$COLOUR_ID"
     local got1 got2
     got1=$(pixel "$CASE_DIR/shots/$2.png" $p1)
@@ -513,6 +545,8 @@ case_colouring_close_box() {
   needs x
   start_program
   open_season 1
+  wait_centred "$MAIN_ID"
+  wait_centred "$COLOUR_ID"
   local before; before=$(frame_geometry "$MAIN_ID")
   close_box "$COLOUR_ID"
   wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the close box left the colouring window open"
@@ -532,10 +566,13 @@ case_close_main_while_colouring() {
   needs x
   start_program
   open_season 2
+  wait_centred "$MAIN_ID"
+  wait_centred "$COLOUR_ID"
   # Aside: the main window's close box at the right end of its title bar
   # comes into view.
+  local placed; placed=$(frame_geometry "$COLOUR_ID")
   xdotool windowmove "$COLOUR_ID" 0 200
-  sleep 0.5
+  eventually 10 frame_moved "$COLOUR_ID" "$placed" || fail "the colouring window was not moved aside"
   local p; p=$(fill_and_check 10 1 filled)
   local main_before colour_before
   main_before=$(frame_geometry "$MAIN_ID")
@@ -555,7 +592,8 @@ case_close_main_while_colouring() {
   # The click on its close box raised the main window over part of the
   # colouring window: brought to the front again, the drawing shows whole.
   xdotool windowraise "$COLOUR_ID"
-  sleep 0.5
+  # shellcheck disable=SC2086
+  eventually 10 shows_colours "$COLOUR_ID" $p "${PENCIL_RGB[10]}"
   screenshot "$CASE_DIR/shots/drawing-after.png" "$COLOUR_ID"
   [[ $(pixel "$CASE_DIR/shots/drawing-after.png" $p) == "${PENCIL_RGB[10]}" ]] || fail "the fill is gone after No"
   # The drawing as a whole: the canvas inside the black bars, unchanged.
@@ -599,6 +637,7 @@ case_logout_question() {
   sm_says "save-yourself-done 1 success=1"
   sleep 0.5
   window_gone "$PROGRAM_PID" Uscita || fail "a save without a logout asked the exit question"
+  wait_centred "$id"
   local before; before=$(frame_geometry "$id")
 
   # The close box's question, to set the logout's beside.
@@ -718,10 +757,12 @@ case_random_clicks() {
   ((black > 20000)) || fail "the drawing is lost ($black black pixels)"
   # And it still answers: the restart gives the clean drawing back.
   click "$COLOUR_ID" "${RESTART_XY[@]}"
-  sleep 0.5
-  screenshot "$CASE_DIR/shots/restarted.png" "$COLOUR_ID"
-  (($(count_colour "$CASE_DIR/shots/restarted.png" 255,255,255) > 50000)) \
-    || fail "the restart after the clicks shows no clean drawing"
+  eventually 10 shows_clean_drawing "$COLOUR_ID" || fail "the restart after the clicks shows no clean drawing"
+}
+
+# shows_clean_drawing WINDOW: much of the drawing is white again.
+shows_clean_drawing() {
+  screenshot "$CASE_DIR/shots/restarted.png" "$1" && (($(count_colour "$CASE_DIR/shots/restarted.png" 255,255,255) > 50000))
 }
 
 # Choosing a season is heard (its effects, then its music) on the sound
@@ -731,21 +772,20 @@ case_music_plays_and_stops() {
   needs x pulse
   start_program
   wait_window "$PROGRAM_PID" "$MAIN_TITLE" >/dev/null
-  sleep 1
+  eventually 30 warmed_up "$PROGRAM_PID" || fail "the program did not load its sound output"
   record_start "$CASE_DIR/season.wav"
   open_season 0
-  sleep 4
-  record_stop
+  record_for 4.5
   audible "$CASE_DIR/season.wav" 0 1 || fail "no sound on choosing a season"
   audible "$CASE_DIR/season.wav" 2.5 2 || fail "no music a few seconds after choosing a season"
   click "$COLOUR_ID" "${BACK_XY[@]}"
   wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the colouring window open"
+  wait_centred "$MAIN_ID"
   close_box "$MAIN_ID"
   local box; box=$(wait_window "$PROGRAM_PID" Uscita 10)
   sleep 1.5 # past the exit sound
   record_start "$CASE_DIR/question.wav"
-  sleep 1.5
-  record_stop
+  record_for 1.5 10
   audible "$CASE_DIR/question.wav" || fail "the music stopped while the question was open"
   answer_question "$box" yes
   wait_exit "$PROGRAM_PID" 10 || fail "the program still runs after Yes"
@@ -764,11 +804,10 @@ case_sound_server_restart() {
   needs x pulse
   start_program
   wait_window "$PROGRAM_PID" "$MAIN_TITLE" >/dev/null
-  sleep 1
+  eventually 30 warmed_up "$PROGRAM_PID" || fail "the program did not load its sound output"
   record_start "$CASE_DIR/before.wav"
   open_season 0
-  sleep 3
-  record_stop
+  record_for 3
   audible "$CASE_DIR/before.wav" 2 1 || fail "no music before the sound server went away"
 
   sound_server_kill
@@ -789,18 +828,14 @@ case_sound_server_restart() {
   alive "$PROGRAM_PID" || fail "the program ended while the sound server was away"
 
   sound_server_start >/dev/null || fail "the sound server did not start again"
-  sleep 0.5
   record_start "$CASE_DIR/effect.wav"
   click "$COLOUR_ID" "$PENCIL_X" "${PENCIL_Y[3]}"
-  sleep 1
-  record_stop
-  audible "$CASE_DIR/effect.wav" || fail "no effect once the sound server is back"
+  record_until_audible || fail "no effect once the sound server is back"
   click "$COLOUR_ID" "${BACK_XY[@]}"
   wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the colouring window open"
   record_start "$CASE_DIR/season.wav"
   open_season 2
-  sleep 4
-  record_stop
+  record_for 4.5
   audible "$CASE_DIR/season.wav" 0 1 || fail "no effect on choosing a season once the sound server is back"
   audible "$CASE_DIR/season.wav" 2.5 2 || fail "no music once the sound server is back"
   click "$COLOUR_ID" "${BACK_XY[@]}"
@@ -818,7 +853,8 @@ case_sound_server_frozen() {
   needs x pulse
   start_program
   MAIN_ID=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
-  sleep 1
+  eventually 30 warmed_up "$PROGRAM_PID" || fail "the program did not load its sound output"
+  local idle; idle=$(threads "$PROGRAM_PID")
   local server; server=$(cat "$E2E_STATE/pulse/pulseaudio.pid")
   kill -STOP "$server"
   CLEANUP_COMMANDS+=("kill -CONT $server 2>/dev/null")
@@ -830,22 +866,28 @@ case_sound_server_frozen() {
   within "$mark" 3000 "the colouring window shows" window_shown "$PROGRAM_PID" "$COLOUR_TITLE"
   COLOUR_ID=$(wait_window "$PROGRAM_PID" "$COLOUR_TITLE")
   sleep 0.5
-  threads=$(awk '/^Threads:/ { print $2 }' "/proc/$PROGRAM_PID/status")
+  threads=$(threads "$PROGRAM_PID")
   for i in 1 2 3 4 5 6 7 8 9 10; do
     click "$COLOUR_ID" "$PENCIL_X" "${PENCIL_Y[3]}"
     sleep 0.1
   done
   fill_and_check 10 1 frozen >/dev/null
-  local now; now=$(awk '/^Threads:/ { print $2 }' "/proc/$PROGRAM_PID/status")
+  local now; now=$(threads "$PROGRAM_PID")
   note "threads: $threads before ten pencil presses, $now after"
   ((now - threads <= 4)) || fail "each press left a thread waiting on the server ($threads threads, then $now)"
   kill -CONT "$server"
-  sleep 1
+  # The server answers again. Until it has answered the playings that
+  # waited on it (too late to be heard, they then end), a press is not
+  # heard, as with a server that does not answer; so wait for that, which
+  # a busy machine may take a while to do: the program is back to the
+  # threads it had before the server stopped.
+  eventually 30 pactl info >/dev/null 2>&1 || fail "the sound server does not answer after it was let go"
+  eventually 30 threads_at_most "$PROGRAM_PID" "$idle" \
+    || fail "the playings that waited on the server did not end ($(threads "$PROGRAM_PID") threads, $idle before it stopped)"
+  note "threads: $idle before the server stopped, $(threads "$PROGRAM_PID") once it answered again"
   record_start "$CASE_DIR/effect.wav"
   click "$COLOUR_ID" "$PENCIL_X" "${PENCIL_Y[11]}"
-  sleep 1
-  record_stop
-  audible "$CASE_DIR/effect.wav" || fail "no effect once the sound server answers again"
+  record_until_audible || fail "no effect once the sound server answers again"
   click "$COLOUR_ID" "${BACK_XY[@]}"
   wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the colouring window open"
   exit_question_flow close_box
@@ -864,11 +906,10 @@ case_music_from_odd_folder() {
   note "program folder: ${#dir} characters before /usr/lib/brindolia"
   start_program
   wait_window "$PROGRAM_PID" "$MAIN_TITLE" >/dev/null
-  sleep 1
+  eventually 30 warmed_up "$PROGRAM_PID" || fail "the program did not load its sound output"
   record_start "$CASE_DIR/season.wav"
   open_season 3
-  sleep 4
-  record_stop
+  record_for 4.5
   audible "$CASE_DIR/season.wav" 0 1 || fail "no effect on choosing a season"
   audible "$CASE_DIR/season.wav" 2.5 2 || fail "no music from a program folder named $dir"
 }
@@ -984,18 +1025,14 @@ case_wayland_alone() {
   read -r x y < <(find_white_area "$CASE_DIR/shots/before-fill.png" $((cx + VISIBLE_CANVAS[0])) $((cy + VISIBLE_CANVAS[1])) \
     "${VISIBLE_CANVAS[2]}" "${VISIBLE_CANVAS[3]}") || fail "no white area on the drawing"
   seat_click "$x" "$y"
-  sleep 0.5
-  compositor_screenshot "$CASE_DIR/shots/fill.png"
-  [[ $(pixel "$CASE_DIR/shots/fill.png" "$x" "$y") == "${PENCIL_RGB[11]}" ]] \
+  wait_screen "$CASE_DIR/shots/fill.png" 10 screen_shows "$x" "$y" "${PENCIL_RGB[11]}" \
     || fail "the fill at $x,$y shows $(pixel "$CASE_DIR/shots/fill.png" "$x" "$y")"
   seat_click $((cx + PRINT_XY[0])) $((cy + PRINT_XY[1]))
   local pdf; pdf=$(wait_pdfs 1 60) || fail "no PDF came out of the default printer"
   pdf_render "$pdf" "$CASE_DIR/page.png"
   (($(count_colour "$CASE_DIR/page.png" "${PENCIL_RGB[11]}") > 0)) || fail "the printed page does not show the fill"
   seat_click $((cx + RESTART_XY[0])) $((cy + RESTART_XY[1]))
-  sleep 0.5
-  compositor_screenshot "$CASE_DIR/shots/restart.png"
-  [[ $(pixel "$CASE_DIR/shots/restart.png" "$x" "$y") == 255,255,255 ]] || fail "the restart kept the fill"
+  wait_screen "$CASE_DIR/shots/restart.png" 10 screen_shows "$x" "$y" 255,255,255 || fail "the restart kept the fill"
 
   seat_click $((cx + BACK_XY[0])) $((cy + BACK_XY[1]))
   local deadline=$((SECONDS + 5))
@@ -1109,7 +1146,7 @@ case_exit_while_print_hangs() {
   start_program
   open_season 2
   press_print_on_hung_server
-  press_key "$MAIN_ID" alt+f && sleep 0.2 && xdotool key e
+  open_menu "$MAIN_ID" && xdotool key e
   local box; box=$(wait_window "$PROGRAM_PID" Uscita 5)
   answer_question "$box" yes
   local mark; mark=$(now_ms)

@@ -253,18 +253,54 @@ sound_server_start() {
   source "$E2E_STATE/pulse.env"
 }
 
-# Recording what reaches the null sink (needs pulse).
+# Recording what reaches the null sink (needs pulse), as raw samples that
+# can be read while the recording goes on; record_stop leaves OUT.wav.
 # record_start OUT.wav; ...; record_stop
+RECORD_FRAME_BYTES=4 # 16-bit stereo
 record_start() {
-  parec --device="$E2E_SINK.monitor" --latency-msec=20 --rate=44100 --channels=2 --file-format=wav "$1" &
+  RECORD_OUT=$1
+  RECORD_RAW=${1%.wav}.raw
+  parec --device="$E2E_SINK.monitor" --latency-msec=20 --rate=44100 --channels=2 --format=s16le --raw "$RECORD_RAW" &
   RECORD_PID=$!
-  sleep 0.3 # the stream must be connected before the sound it should catch
+  # The stream must be connected before the sound it should catch.
+  eventually 20 recording_connected || fail "the recording did not connect to the sound server"
+}
+recording_connected() {
+  pactl list source-outputs 2>/dev/null | grep -q "application.process.id = \"$RECORD_PID\""
 }
 record_stop() {
   [[ -n ${RECORD_PID:-} ]] || return 0
   kill -INT "$RECORD_PID" 2>/dev/null || true
   wait "$RECORD_PID" 2>/dev/null || true
   RECORD_PID=
+  sox -t raw -r 44100 -e signed -b 16 -c 2 "$RECORD_RAW" "$RECORD_OUT"
+}
+# recorded_ms: how much sound the recording holds so far, in milliseconds.
+recorded_ms() {
+  local bytes; bytes=$(stat -c %s "$RECORD_RAW" 2>/dev/null || echo 0)
+  echo $((bytes * 1000 / (RECORD_FRAME_BYTES * 44100)))
+}
+# record_for SECONDS [LIMIT]: records until the recording holds SECONDS of
+# sound, counted from its first sound, or for LIMIT seconds (30) when
+# nothing more comes; then stops it.
+record_for() {
+  local ms; ms=$(awk -v s="$1" 'BEGIN { print int(s * 1000) }')
+  eventually "${2:-30}" recorded_at_least "$ms" || note "the recording holds $(recorded_ms) ms of sound, not ${ms}"
+  record_stop
+}
+recorded_at_least() { (($(recorded_ms) >= $1)); }
+# record_until_audible [LIMIT]: records until the recording is more than
+# silence, or for LIMIT seconds (10); then stops it. True when it is.
+record_until_audible() {
+  local heard=0
+  eventually "${1:-10}" raw_audible && heard=1
+  record_stop
+  ((heard))
+}
+raw_audible() {
+  local rms
+  rms=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$RECORD_RAW" -n stat 2>&1 | awk '/^RMS +amplitude/ {print $3}')
+  awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.001) }'
 }
 # sound_rms WAV [FROM [LENGTH]]: RMS amplitude (0..1) of a stretch in seconds.
 sound_rms() {
@@ -362,6 +398,72 @@ count_colour() {
     $3 == want { n++ } END { print n + 0 }'
 }
 
+# eventually SECONDS CHECK...: runs CHECK until it succeeds; false when it
+# has not within SECONDS. For what a busy machine may show late.
+eventually() {
+  local secs=$1 deadline
+  shift
+  deadline=$((SECONDS + secs))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# window_centred WINDOW: the window's outer frame sits in the middle of the
+# screen (centring is done in twips and may round by one pixel either way).
+window_centred() {
+  local sw sh fx fy fw fh ex ey
+  read -r sw sh < <(screen_size)
+  read -r fx fy fw fh < <(frame_geometry "$1")
+  ex=$(((sw - fw) / 2)) ey=$(((sh - fh) / 2))
+  ((fw > 0 && fx >= ex - 1 && fx <= ex + 1 && fy >= ey - 1 && fy <= ey + 1))
+}
+# wait_centred WINDOW: once the window manager has framed the window and put
+# it where the program asked, in the middle of the screen.
+wait_centred() {
+  eventually 20 window_centred "$1" || fail "window $1 is not centred: frame $(frame_geometry "$1") on a $(screen_size | tr ' ' x) screen"
+}
+
+# frame_moved WINDOW GEOMETRY: the window's frame is no longer where it was.
+frame_moved() { [[ $(frame_geometry "$1") != "$2" ]]; }
+
+# visible_windows PID: how many windows of the process show.
+visible_windows() { xdotool search --all --onlyvisible --pid "$1" --name '' 2>/dev/null | wc -l; }
+# open_menu WINDOW: Alt+F on the window, once its menu shows.
+open_menu() {
+  local pid before
+  pid=$(xdotool getwindowpid "$1")
+  before=$(visible_windows "$pid")
+  press_key "$1" alt+f
+  eventually 10 more_windows "$pid" "$before" || fail "Alt+F opened no menu"
+}
+more_windows() { (($(visible_windows "$1") > $2)); }
+
+# window_shows_drawing WINDOW: the colouring window shows its drawing.
+window_shows_drawing() {
+  screenshot "$CASE_DIR/shots/poll.png" "$1" && (($(count_colour "$CASE_DIR/shots/poll.png" 0,0,0) > 20000))
+}
+
+# shows_colours WINDOW X Y R,G,B [X Y R,G,B...]: the window shows each colour
+# at its point.
+shows_colours() {
+  local id=$1
+  shift
+  screenshot "$CASE_DIR/shots/poll.png" "$id" || return 1
+  while (($#)); do
+    [[ $(pixel "$CASE_DIR/shots/poll.png" "$1" "$2") == "$3" ]] || return 1
+    shift 3
+  done
+}
+
+# threads PID: how many threads the process has.
+threads() { awk '/^Threads:/ { print $2 }' "/proc/$1/status"; }
+threads_at_most() { (($(threads "$1") <= $2)); }
+# warmed_up PID: the program has loaded its sound module and the
+# synthesizer, as it does once its window shows.
+warmed_up() { grep -q libbrindolia_soundeffects "/proc/$1/maps" && grep -q libfluidsynth "/proc/$1/maps"; }
+
 # ---- A Wayland session (needs wayland) ------------------------------------
 
 # wayland_session [xwayland]: copies started next run in the compositor's
@@ -449,6 +551,9 @@ wait_screen() {
     sleep 0.3
   done
 }
+
+# screen_shows PNG X Y R,G,B: the screenshot shows that colour at the point.
+screen_shows() { [[ $(pixel "$1" "$2" "$3") == "$4" ]]; }
 
 # toplevel_request LOG TITLE: the id of the Wayland toplevel the program
 # titled so, and the id of its parent if it asked for one ("19 7", "19 -").
