@@ -189,8 +189,8 @@ private slots:
         QFETCH(int, kept);
         Speckles speckles(700);
         CanvasHistory history;
-        // Every state of the canvas the steps lead through, as in Disegna's
-        // model: a change ends what was taken back.
+        // Every state the steps lead through; a change ends what was taken
+        // back.
         std::vector<QImage> states{speckles.Canvas()};
         size_t at = 0;
         for (const QString &step : steps.split(QLatin1Char(','))) {
@@ -237,7 +237,7 @@ private slots:
         row("a column", "wwrww/wwrww/wwrww", "wwwww/wwwww/wwwww");
         // Many small areas of three colours, in runs of every length.
         QRandomGenerator random(21);
-        for (int seed = 0; seed < 8; ++seed) {
+        for (int n = 0; n < 8; ++n) {
             QImage before(61, 17, QImage::Format_RGB32), after(61, 17, QImage::Format_RGB32);
             const QRgb colours[] = {White, Black, qRgb(255, 0, 0)};
             for (QImage *image : {&before, &after}) {
@@ -249,7 +249,7 @@ private slots:
                         image->setPixel(x, y, colour);
                     }
             }
-            QTest::addRow("random areas, %d", seed) << before << after;
+            QTest::addRow("random areas, %d", n) << before << after;
         }
     }
 
