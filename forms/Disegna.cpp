@@ -321,8 +321,10 @@ QImage Disegna::VisibleCanvas()
     // Drawn as the screen draws it, one pixel per canvas pixel whatever the
     // display's scale: the canvas, and Image14 in front of it.
     QImage visible(VisibleRect.size(), QImage::Format_RGB32);
-    QPainter painter(&visible);
-    render(&painter, QPoint(), QRegion(VisibleRect));
+    {
+        QPainter painter(&visible);
+        render(&painter, QPoint(), QRegion(VisibleRect));
+    }
     return visible;
 }
 

@@ -44,7 +44,6 @@ public:
     // the new page's season comes back as its one change to take back.
     void SetPicture(Picture picture, int season = NoSeason);
     Picture GetPicture() const { return picture_; }
-    int Season() const { return season_; }
 
     // The canvas as the screen shows it between the bars, with the control
     // that lies over it.
@@ -91,7 +90,7 @@ private:
     int season_ = NoSeason;
     quint32 fillColor_ = 0x000000;
     int fillStyle_ = 1;
-    CanvasHistory &history_ = History(); // this page's fills and restarts
+    CanvasHistory &history_ = History(); // this page's fills and restarts, the pages kept
     // False while the canvas is known to be the clean page: just after the
     // picture was painted, before any fill, undo or redo.
     bool mayDiffer_ = false;
