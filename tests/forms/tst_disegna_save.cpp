@@ -98,6 +98,12 @@ private slots:
         QVERIFY(QDir().mkpath(Pictures()));
     }
 
+    void cleanupTestCase()
+    {
+        delete home; // and the folder with it
+        home = nullptr;
+    }
+
     void cleanup()
     {
         Disegna::Unload();

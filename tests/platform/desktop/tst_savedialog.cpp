@@ -79,6 +79,12 @@ private slots:
                     QStringLiteral("Primavera.png"), QStringLiteral("Immagini PNG (*.png)")};
     }
 
+    void cleanupTestCase()
+    {
+        delete home; // and the folder with it
+        home = nullptr;
+    }
+
     // The toolkit's own dialog, for saving, in the folder and with the name
     // asked for; a name typed without extension gets the offered one.
     void asksWhereToSave()
