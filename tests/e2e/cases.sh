@@ -854,7 +854,6 @@ case_sound_server_frozen() {
   start_program
   MAIN_ID=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
   eventually 30 warmed_up "$PROGRAM_PID" || fail "the program did not load its sound output"
-  local idle; idle=$(threads "$PROGRAM_PID")
   local server; server=$(cat "$E2E_STATE/pulse/pulseaudio.pid")
   kill -STOP "$server"
   CLEANUP_COMMANDS+=("kill -CONT $server 2>/dev/null")
@@ -875,16 +874,15 @@ case_sound_server_frozen() {
   local now; now=$(threads "$PROGRAM_PID")
   note "threads: $threads before ten pencil presses, $now after"
   ((now - threads <= 4)) || fail "each press left a thread waiting on the server ($threads threads, then $now)"
+  note "connections waiting on the server: $(server_connections "$PROGRAM_PID")"
   kill -CONT "$server"
   # The server answers again. Until it has answered the playings that
   # waited on it (too late to be heard, they then end), a press is not
   # heard, as with a server that does not answer; so wait for that, which
-  # a busy machine may take a while to do: the program is back to the
-  # threads it had before the server stopped.
+  # a busy machine may take a while to do.
   eventually 30 pactl info >/dev/null 2>&1 || fail "the sound server does not answer after it was let go"
-  eventually 30 threads_at_most "$PROGRAM_PID" "$idle" \
-    || fail "the playings that waited on the server did not end ($(threads "$PROGRAM_PID") threads, $idle before it stopped)"
-  note "threads: $idle before the server stopped, $(threads "$PROGRAM_PID") once it answered again"
+  eventually 30 no_server_connections "$PROGRAM_PID" \
+    || fail "$(server_connections "$PROGRAM_PID") connections still wait on the server"
   record_start "$CASE_DIR/effect.wav"
   click "$COLOUR_ID" "$PENCIL_X" "${PENCIL_Y[11]}"
   record_until_audible || fail "no effect once the sound server answers again"
@@ -1281,8 +1279,10 @@ pictures_folder() {
 # window show on the screenshots as a person sees them.
 colouring_aside() {
   xdotool windowmove "$COLOUR_ID" "${1:-0}" "${2:-0}"
-  sleep 0.3
+  eventually 10 window_aside "$COLOUR_ID" || fail "the colouring window was not moved aside"
+  eventually 10 window_shows_drawing "$COLOUR_ID" || fail "the colouring window shows no drawing once moved"
 }
+window_aside() { ! window_centred "$1"; }
 
 # same_canvas PNG SHOT: the picture in PNG is, pixel for pixel, the canvas
 # as the screenshot shots/SHOT.png of the colouring window shows it.
@@ -1456,6 +1456,7 @@ case_page_comes_back() {
         # can be reached; choosing a season centres it again.
         colouring_aside 700 0
         open_season 2
+        wait_centred "$COLOUR_ID"
         colouring_aside 700 0
         ;;
     esac

@@ -476,7 +476,11 @@ shows_colours() {
 
 # threads PID: how many threads the process has.
 threads() { awk '/^Threads:/ { print $2 }' "/proc/$1/status"; }
-threads_at_most() { (($(threads "$1") <= $2)); }
+# server_connections PID: how many connections to the sound server the
+# process holds: the sound server's client library runs each in a thread
+# of its own, named threaded-ml.
+server_connections() { cat /proc/"$1"/task/*/comm 2>/dev/null | grep -cx threaded-ml; }
+no_server_connections() { (($(server_connections "$1") == 0)); }
 # warmed_up PID: the program has loaded its sound module and the
 # synthesizer, as it does once its window shows.
 warmed_up() { grep -q libbrindolia_soundeffects "/proc/$1/maps" && grep -q libfluidsynth "/proc/$1/maps"; }
