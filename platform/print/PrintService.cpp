@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/print/PrintService.h"
 
+#include "platform/print/PrintLog.h"
 #include "platform/print/PrintQueue.h"
 
 #include <QPainter>
@@ -30,7 +31,10 @@ PrintQueue &Queue()
 
 bool Late(PrintDeadline deadline)
 {
-    return std::chrono::steady_clock::now() > deadline;
+    if (std::chrono::steady_clock::now() <= deadline)
+        return false;
+    qCWarning(PrintLog, "print: page dropped: the print system did not take it before its deadline");
+    return true;
 }
 
 } // namespace
@@ -65,11 +69,19 @@ bool PrintImage(const QImage &image, const QString &pdfPath, PrintDeadline deadl
         // Without a printer Qt still hands out a valid QPrinter that writes
         // nowhere, so ask for the default printer itself.
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull() || Late(deadline))
+        if (info.isNull()) {
+            qCWarning(PrintLog, "print: no default printer (%lld printers known to the print system)",
+                      static_cast<long long>(QPrinterInfo::availablePrinterNames().size()));
+            return false;
+        }
+        if (Late(deadline))
             return false;
         printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        if (printer->outputFormat() != QPrinter::NativeFormat)
+        if (printer->outputFormat() != QPrinter::NativeFormat) {
+            qCWarning(PrintLog, "print: the default printer \"%s\" cannot be printed to",
+                      qUtf8Printable(info.printerName()));
             return false;
+        }
     }
     // Each step above may have waited long on the print server.
     if (Late(deadline))
@@ -77,9 +89,13 @@ bool PrintImage(const QImage &image, const QString &pdfPath, PrintDeadline deadl
     printer->setDocName(QStringLiteral("Brindolia"));
     printer->setCopyCount(1);
 
+    const QString where = pdfPath.isEmpty() ? QStringLiteral("the printer \"%1\"").arg(printer->printerName())
+                                            : QStringLiteral("the file \"%1\"").arg(pdfPath);
     QPainter painter;
-    if (!painter.begin(printer.get()))
+    if (!painter.begin(printer.get())) {
+        qCWarning(PrintLog, "print: %s refused the page", qUtf8Printable(where));
         return false;
+    }
     const QRect area = painter.viewport();
     QSize size = image.size();
     size.scale(area.size(), Qt::KeepAspectRatio);
@@ -88,7 +104,11 @@ bool PrintImage(const QImage &image, const QString &pdfPath, PrintDeadline deadl
     // Keep the drawing's pixels sharp on paper.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(target, image);
-    return painter.end();
+    if (!painter.end()) {
+        qCWarning(PrintLog, "print: the page did not reach %s", qUtf8Printable(where));
+        return false;
+    }
+    return true;
 }
 
 } // namespace Platform
