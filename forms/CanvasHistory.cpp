@@ -107,7 +107,8 @@ void CanvasHistory::RecordChange(const QImage &before, const QImage &after)
         }
     }
     if (full) {
-        qCWarning(HistoryLog, "history emptied: a change with more than %d pairs of colours cannot be stored", Limit + 1);
+        qCWarning(HistoryLog, "history emptied: a change with more than %d pairs of colours cannot be stored",
+                  Limit + 1);
         Clear();
         return;
     }

@@ -40,13 +40,13 @@ public:
                 return;
             }
             if (errno != EWOULDBLOCK) {
-                qCWarning(LockLog, "lock: the folder's turn cannot be taken, going on without it: %s",
+                qCWarning(LockLog, "the folder's turn cannot be taken, going on without it: %s",
                           std::strerror(errno));
                 return;
             }
             nanosleep(&pause, nullptr);
         }
-        qCWarning(LockLog, "lock: the folder's turn was held for 5 s, going on without it");
+        qCWarning(LockLog, "the folder's turn was held for 5 s, going on without it");
     }
     ~FolderTurn()
     {
@@ -66,13 +66,13 @@ bool Private(int folder, const QString &path)
 {
     struct stat st {};
     if (fstat(folder, &st) != 0) {
-        qCWarning(LockLog, "lock: the folder \"%s\" cannot be looked at: %s", qUtf8Printable(path),
+        qCWarning(LockLog, "the folder \"%s\" cannot be looked at: %s", qUtf8Printable(path),
                   std::strerror(errno));
         return false;
     }
     if (S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
         return true;
-    qCWarning(LockLog, "lock: the folder \"%s\" is not private (owner %u, mode %04o), not used", qUtf8Printable(path),
+    qCWarning(LockLog, "the folder \"%s\" is not private (owner %u, mode %04o), not used", qUtf8Printable(path),
               static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_mode & 07777));
     return false;
 }
@@ -100,7 +100,7 @@ InstanceGuard::InstanceGuard(const QString &lockPath)
     name_ = QFile::encodeName(place.fileName());
     folder_ = open(QFile::encodeName(place.path()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder_ < 0) {
-        qCWarning(LockLog, "lock: the folder \"%s\" cannot be opened: %s", qUtf8Printable(place.path()),
+        qCWarning(LockLog, "the folder \"%s\" cannot be opened: %s", qUtf8Printable(place.path()),
                   std::strerror(errno));
         return;
     }
@@ -119,14 +119,15 @@ InstanceGuard::InstanceGuard(const QString &lockPath)
         const int fd = OpenPlace(isFile, notAGuard);
         if (fd < 0) {
             if (!notAGuard) {
-                qCWarning(LockLog, "lock: \"%s\" cannot be opened: %s", qUtf8Printable(lockPath), std::strerror(errno));
+                qCWarning(LockLog, "the lock \"%s\" cannot be opened: %s", qUtf8Printable(lockPath),
+                          std::strerror(errno));
                 told = true;
                 break;
             }
             // Cleared away: unlinkat never follows a link and never
             // removes a folder.
             if (unlinkat(folder_, name_.constData(), 0) != 0) {
-                qCWarning(LockLog, "lock: what stands at \"%s\" is no lock and cannot be cleared: %s",
+                qCWarning(LockLog, "what stands at \"%s\" is no lock and cannot be cleared: %s",
                           qUtf8Printable(lockPath), std::strerror(errno));
                 told = true;
                 break;
@@ -137,7 +138,8 @@ InstanceGuard::InstanceGuard(const QString &lockPath)
             previous_ = errno == EWOULDBLOCK;
             told = !previous_;
             if (told)
-                qCWarning(LockLog, "lock: \"%s\" cannot be locked: %s", qUtf8Printable(lockPath), std::strerror(errno));
+                qCWarning(LockLog, "the lock \"%s\" cannot be locked: %s", qUtf8Printable(lockPath),
+                          std::strerror(errno));
             close(fd);
             break;
         }
@@ -151,7 +153,7 @@ InstanceGuard::InstanceGuard(const QString &lockPath)
         return;
     }
     if (!previous_ && !told)
-        qCWarning(LockLog, "lock: \"%s\" kept changing while it was taken, not used", qUtf8Printable(lockPath));
+        qCWarning(LockLog, "the lock \"%s\" kept changing while it was taken, not used", qUtf8Printable(lockPath));
     close(folder_);
     folder_ = -1;
 }
@@ -242,7 +244,7 @@ bool PreviousInstance()
                 return g;
             delete g;
         }
-        qCWarning(LockLog, "lock: no usable place; this copy runs without its guard against a second copy");
+        qCWarning(LockLog, "no usable place; this copy runs without its guard against a second copy");
         return static_cast<InstanceGuard *>(nullptr);
     }();
     static const bool releasedAtEnd = [] {

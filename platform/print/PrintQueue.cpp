@@ -75,7 +75,7 @@ void PrintQueue::Work(const std::shared_ptr<State> &state)
             lock.lock();
             state->printing = false;
         } else {
-            qCWarning(PrintLog, "print: page dropped: an earlier page held the printer past its deadline");
+            qCWarning(PrintLog, "page dropped: an earlier page held the printer past its deadline");
         }
         state->idle.notify_all();
     }

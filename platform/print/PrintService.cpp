@@ -33,7 +33,7 @@ bool Late(PrintDeadline deadline)
 {
     if (std::chrono::steady_clock::now() <= deadline)
         return false;
-    qCWarning(PrintLog, "print: page dropped: the print system did not take it before its deadline");
+    qCWarning(PrintLog, "page dropped: the print system did not take it before its deadline");
     return true;
 }
 
@@ -70,7 +70,7 @@ bool PrintImage(const QImage &image, const QString &pdfPath, PrintDeadline deadl
         // nowhere, so ask for the default printer itself.
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull()) {
-            qCWarning(PrintLog, "print: no default printer (%lld printers known to the print system)",
+            qCWarning(PrintLog, "no default printer (%lld printers known to the print system)",
                       static_cast<long long>(QPrinterInfo::availablePrinterNames().size()));
             return false;
         }
@@ -78,7 +78,7 @@ bool PrintImage(const QImage &image, const QString &pdfPath, PrintDeadline deadl
             return false;
         printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         if (printer->outputFormat() != QPrinter::NativeFormat) {
-            qCWarning(PrintLog, "print: the default printer \"%s\" cannot be printed to",
+            qCWarning(PrintLog, "the default printer \"%s\" cannot be printed to",
                       qUtf8Printable(info.printerName()));
             return false;
         }
@@ -93,7 +93,7 @@ bool PrintImage(const QImage &image, const QString &pdfPath, PrintDeadline deadl
                                             : QStringLiteral("the file \"%1\"").arg(pdfPath);
     QPainter painter;
     if (!painter.begin(printer.get())) {
-        qCWarning(PrintLog, "print: %s refused the page", qUtf8Printable(where));
+        qCWarning(PrintLog, "%s refused the page", qUtf8Printable(where));
         return false;
     }
     const QRect area = painter.viewport();
@@ -105,7 +105,7 @@ bool PrintImage(const QImage &image, const QString &pdfPath, PrintDeadline deadl
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(target, image);
     if (!painter.end()) {
-        qCWarning(PrintLog, "print: the page did not reach %s", qUtf8Printable(where));
+        qCWarning(PrintLog, "the page did not reach %s", qUtf8Printable(where));
         return false;
     }
     return true;

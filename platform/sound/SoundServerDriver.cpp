@@ -86,8 +86,10 @@ bool SoundServerDriver::Start(Render render, void *data)
         if (timedOut_)
             qCWarning(SoundLog, "music output: the sound server did not answer within %llu ms",
                       static_cast<unsigned long long>(StartTimeout / PA_USEC_PER_MSEC));
+        else if (pa_context_get_state(context_) != PA_CONTEXT_READY)
+            qCWarning(SoundLog, "music output: no sound server: %s", pa_strerror(pa_context_errno(context_)));
         else
-            qCWarning(SoundLog, "music output: the sound server refused the music: %s",
+            qCWarning(SoundLog, "music output: the sound server refused the music's stream: %s",
                       pa_strerror(pa_context_errno(context_)));
     }
     if (deadline != nullptr)
