@@ -1220,3 +1220,164 @@ case_no_runtime_folder() {
     end_normally "$first" "$(wait_window "$first" "$MAIN_TITLE")"
   done
 }
+
+# ---- Diagnostics ------------------------------------------------------------
+
+# visit_with_faults LOG SHOT: a visit with no sound server and no printer,
+# into LOG: a season, a pencil and a fill, the print button, back, and the
+# exit question answered No and then Yes.
+visit_with_faults() {
+  PROGRAM_PULSE_SERVER=unix:$CASE_DIR/no-sound-server
+  PROGRAM_CUPS_SERVER=$CASE_DIR/no-print-server
+  start_program "$1"
+  open_season 0
+  fill_and_check 10 1 "$2" >/dev/null
+  click "$COLOUR_ID" "${PRINT_XY[@]}"
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the colouring window open"
+  exit_question_flow close_box
+}
+
+# A default run writes nothing, not even with the sound server and the
+# printer missing. With the program's categories turned on, the same visit
+# tells why nothing was heard or printed, in lines of its own categories.
+case_diagnostics_off_by_default() {
+  needs x
+  visit_with_faults "$CASE_DIR/default.log" default
+  [[ -s $CASE_DIR/default.log ]] && fail "a default run wrote: $(head -c 2000 "$CASE_DIR/default.log")"
+
+  PROGRAM_LOGGING_RULES='brindolia.*=true'
+  visit_with_faults "$CASE_DIR/diagnostics.log" diagnosed
+  local expected
+  for expected in \
+    '^brindolia\.sound: sound effect "[^"]*/suoni/conferma\.wav" not heard: no sound server: .+' \
+    '^brindolia\.sound: music output: no sound server: .+' \
+    '^brindolia\.print: no default printer'; do
+    grep -m1 -E "$expected" "$CASE_DIR/diagnostics.log" >"$CASE_DIR/line.txt" \
+      || fail "no line like /$expected/ in: $(head -c 2000 "$CASE_DIR/diagnostics.log")"
+    note "$(cat "$CASE_DIR/line.txt")"
+  done
+  grep -v -E '^brindolia\.(sound|print|lock|history): ' "$CASE_DIR/diagnostics.log" >"$CASE_DIR/other.txt" \
+    && fail "lines from elsewhere: $(head -c 2000 "$CASE_DIR/other.txt")"
+  return 0
+}
+
+# ---- A damaged installation --------------------------------------------------
+
+# spoil SHAPE SIZE FILE...: each file as a damaged installation may leave it:
+# deleted, cut to half its size, random bytes in place of its own, a FIFO,
+# or grown to SIZE megabytes: a wave file holds that much sound (silence),
+# any other file is followed by zeros that take no room on the disk.
+spoil() {
+  local shape=$1 size=$2 f length
+  shift 2
+  for f in "$@"; do
+    length=$(stat -c %s "$f")
+    case $shape in
+      deleted) rm -f "$f" ;;
+      truncated) truncate -s $((length / 2)) "$f" ;;
+      random) head -c "$length" /dev/urandom >"$f.random" && mv "$f.random" "$f" ;;
+      fifo) rm -f "$f" && mkfifo "$f" ;;
+      grown)
+        if [[ $f == *.wav ]]; then
+          # 16-bit stereo at 44.1 kHz: 176400 bytes a second.
+          [[ -f $CASE_DIR/grown.wav ]] \
+            || sox -n -r 44100 -c 2 -b 16 "$CASE_DIR/grown.wav" trim 0 $((size * 1048576 / 176400)) \
+            || fail "no wave of $size MB could be made"
+          ln -f "$CASE_DIR/grown.wav" "$f"
+        else
+          truncate -s "${size}M" "$f"
+        fi ;;
+      *) fail "no shape $shape" ;;
+    esac
+  done
+}
+
+# peak_memory_kb PID: the most memory the process has held at once.
+peak_memory_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
+
+# visit_damaged NAME: a copy with its diagnostics on, into NAME.log: the
+# season press shows the colouring window within 2 s, a fill shows, and the
+# exit question ends it; sets PEAK_KB, its memory at the height of the visit.
+visit_damaged() {
+  local name=$1 w h menu mark
+  PROGRAM_LOGGING_RULES='brindolia.*=true'
+  start_program "$CASE_DIR/$name.log"
+  MAIN_ID=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  read -r w h < <(inner_size "$MAIN_ID")
+  menu=$((h - MAIN_CLIENT_H))
+  mark=$(now_ms)
+  click "$MAIN_ID" "$SEASON_X" $((menu + SEASON_Y[0]))
+  within "$mark" 2000 "$name: the colouring window shows" window_shown "$PROGRAM_PID" "$COLOUR_TITLE"
+  COLOUR_ID=$(wait_window "$PROGRAM_PID" "$COLOUR_TITLE")
+  sleep 0.5 # the drawing is painted once the window shows
+  fill_and_check 10 1 "$name" >/dev/null
+  PEAK_KB=$(peak_memory_kb "$PROGRAM_PID")
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "$name: the back button left the colouring window open"
+  end_normally "$PROGRAM_PID" "$MAIN_ID"
+}
+
+# damaged_installation WHAT SIZE FIFO_LINE GROWN_LINE: the program with
+# WHAT (the sound module, the tunes, the effects or the SoundFont) in each
+# damaged shape answers as a healthy one does, in memory not far beyond a
+# healthy copy's; the FIFO and the file grown to SIZE megabytes are passed
+# over with the lines given (patterns of what follows the category).
+damaged_installation() {
+  local what=$1 size=$2 shape healthy files=() line
+  local -A lines=([fifo]=$3 [grown]=$4)
+  needs x
+  use_if_available pulse
+  private_install
+  visit_damaged healthy
+  healthy=$PEAK_KB
+  note "healthy: $((healthy / 1024)) MB at most"
+  for shape in deleted truncated random fifo grown; do
+    private_install
+    case $what in
+      module) files=("$PROGRAM_PREFIX/lib/brindolia/libbrindolia_soundeffects.so") ;;
+      music) files=("$PROGRAM_PREFIX"/lib/brindolia/musica*.mid) ;;
+      effects) files=("$PROGRAM_PREFIX"/lib/brindolia/suoni/*.wav) ;;
+      soundfont)
+        # The program sees this folder in place of the system's SoundFonts.
+        rm -rf "$CASE_DIR/sounds" && mkdir -p "$CASE_DIR/sounds/sf2"
+        cp /usr/share/sounds/sf2/TimGM6mb.sf2 "$CASE_DIR/sounds/sf2/" || skip "no TimGM6mb SoundFont installed"
+        PROGRAM_BIND=("$CASE_DIR/sounds=/usr/share/sounds")
+        files=("$CASE_DIR/sounds/sf2/TimGM6mb.sf2") ;;
+    esac
+    spoil "$shape" "$size" "${files[@]}"
+    visit_damaged "$shape"
+    note "$shape: $((PEAK_KB / 1024)) MB at most"
+    ((PEAK_KB <= healthy + 100 * 1024)) || fail "$shape: $((PEAK_KB / 1024)) MB, a healthy copy takes $((healthy / 1024)) MB"
+    line=${lines[$shape]:-}
+    if [[ -n $line ]]; then
+      grep -m1 -E "^brindolia\.sound: $line" "$CASE_DIR/$shape.log" >"$CASE_DIR/line.txt" \
+        || fail "$shape: no line like /$line/ in: $(head -c 2000 "$CASE_DIR/$shape.log")"
+      note "$(cat "$CASE_DIR/line.txt")"
+    fi
+  done
+  PROGRAM_BIND=()
+}
+
+case_damaged_sound_module() {
+  local module='sound module "[^"]*/libbrindolia_soundeffects\.so" refused: '
+  damaged_installation module 200 "${module}a FIFO, not a regular file" \
+    "${module}200 MiB, more than the 64 MiB allowed"
+}
+# A FIFO in place of a tune is no file for the player, which sends nothing.
+case_damaged_music() {
+  damaged_installation music 200 'music file "[^"]*/musica1\.mid" not found' \
+    'music file "[^"]*/musica1\.mid" refused: 200 MiB, more than the 1 MiB allowed'
+}
+# A FIFO among the effects is no file for the effects either.
+case_damaged_effects() {
+  damaged_installation effects 200 'sound effect "suoni\\conferma\.wav" not found in ' \
+    'sound effect "[^"]*/suoni/conferma\.wav" refused: [0-9]+ bytes, more than the 16 MiB allowed'
+}
+# A SoundFont may take hundreds of megabytes: only one grown past the
+# program's limit is refused.
+case_damaged_soundfont() {
+  local font='music: no SoundFont: "[^"]*/TimGM6mb\.sf2": '
+  damaged_installation soundfont 600 "${font}a FIFO, not a regular file" \
+    "${font}600 MiB, more than the 512 MiB allowed"
+}

@@ -55,6 +55,8 @@ program_env() {
   local runtime=${PROGRAM_RUNTIME-$CASE_DIR/runtime}
   [[ -n $runtime ]] && e+=(XDG_RUNTIME_DIR="$runtime")
   [[ -n ${PROGRAM_SESSION_MANAGER:-} ]] && e+=(SESSION_MANAGER="$PROGRAM_SESSION_MANAGER")
+  # The program's diagnostics, e.g. PROGRAM_LOGGING_RULES='brindolia.*=true'.
+  [[ -n ${PROGRAM_LOGGING_RULES:-} ]] && e+=(QT_LOGGING_RULES="$PROGRAM_LOGGING_RULES")
   [[ -n ${ASAN_OPTIONS:-} ]] && e+=(ASAN_OPTIONS="$ASAN_OPTIONS")
   [[ -n ${UBSAN_OPTIONS:-} ]] && e+=(UBSAN_OPTIONS="$UBSAN_OPTIONS")
   printf '%s\n' "${e[@]}"
@@ -81,9 +83,12 @@ private_install() {
   PROGRAM_PREFIX=$dir
 }
 
-# Folders listed in PROGRAM_HIDE are empty for the program: it runs in a
-# mount namespace of its own with an empty tmpfs over each.
+# Folders listed in PROGRAM_HIDE are empty for the program, and each
+# SOURCE=TARGET of PROGRAM_BIND shows the folder SOURCE in place of TARGET:
+# it runs in a mount namespace of its own with an empty tmpfs over each
+# hidden folder and SOURCE bound over TARGET (paths without blanks).
 PROGRAM_HIDE=()
+PROGRAM_BIND=()
 
 # start_program [LOG]: starts a copy from the case's working folder;
 # sets PROGRAM_PID. With PROGRAM_START_GATE naming a file, the copy waits
@@ -93,11 +98,12 @@ start_program() {
   local prefix=${PROGRAM_PREFIX:-$E2E_PREFIX}
   local -a envv wrap=()
   mapfile -t envv < <(program_env)
-  if ((${#PROGRAM_HIDE[@]})); then
-    unshare -m true 2>/dev/null || skip "cannot hide ${PROGRAM_HIDE[*]}: no private mount namespace"
+  if ((${#PROGRAM_HIDE[@]} + ${#PROGRAM_BIND[@]})); then
+    unshare -m true 2>/dev/null || skip "cannot hide or replace ${PROGRAM_HIDE[*]} ${PROGRAM_BIND[*]}: no private mount namespace"
     # unshare and the shell exec in turn, so the pid stays the program's.
-    wrap=(unshare -m --propagation private sh -c 'for d in $HIDE; do mount -t tmpfs none "$d" || exit 97; done; exec "$@"' _)
-    envv+=(HIDE="${PROGRAM_HIDE[*]}")
+    wrap=(unshare -m --propagation private sh -c 'for d in $HIDE; do mount -t tmpfs none "$d" || exit 97; done
+      for b in $BIND; do mount --bind "${b%%=*}" "${b#*=}" || exit 97; done; exec "$@"' _)
+    envv+=(HIDE="${PROGRAM_HIDE[*]}" BIND="${PROGRAM_BIND[*]}")
   fi
   local gate=${PROGRAM_START_GATE:-/}
   (cd "$CASE_DIR/cwd" && until [[ -e $gate ]]; do sleep 0.005; done && exec "${envv[@]}" "${wrap[@]}" "$prefix/bin/brindolia" >>"$log" 2>&1) &
