@@ -55,12 +55,13 @@ public:
 
     static constexpr int SampleRate = 44100;
     // Files far larger than any real one of their kind are refused rather
-    // than read. A tune takes kilobytes; FluidSynth turns a file into its
-    // events on the output's thread, holding the synthesizer, at some 10 MB
-    // a second and 13 bytes of memory a byte, so a megabyte is already a
-    // tenth of a second and more than a hundred of the program's tunes. The
-    // largest General MIDI SoundFonts take a few hundred megabytes, all of
-    // it held in memory.
+    // than read. A tune takes kilobytes. FluidSynth turns a file into its
+    // events on the output's thread while it holds the synthesizer, at 10 to
+    // 20 MB a second and 13 bytes of memory a byte: a 16 MB tune would hold
+    // it for a second or two and take 200 MB; a megabyte, a hundred times
+    // the program's longest tune, takes a few hundredths of a second (see
+    // bench_music). The largest General MIDI SoundFonts take a few hundred
+    // megabytes, all of it held in memory.
     static constexpr std::int64_t MaxMidiBytes = std::int64_t{1} << 20;
     static constexpr std::int64_t MaxSoundFontBytes = std::int64_t{512} << 20;
 
