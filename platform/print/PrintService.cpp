@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <dlfcn.h>
 #include <memory>
 
 namespace Platform {
@@ -35,6 +37,26 @@ bool Late(PrintDeadline deadline)
         return false;
     qCWarning(PrintLog, "page dropped: the print system did not take it before its deadline");
     return true;
+}
+
+// The print system's refusal of the last request this thread made of it;
+// empty when it took the request. Qt hands the page to CUPS without looking
+// at the answer. The library is the one Qt's CUPS support has loaded; it is
+// only looked up here, never loaded.
+QString PrintSystemRefusal()
+{
+    void *cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (cups == nullptr)
+        return {};
+    const auto lastError = reinterpret_cast<int (*)()>(dlsym(cups, "cupsLastError"));
+    const auto lastErrorText = reinterpret_cast<const char *(*)()>(dlsym(cups, "cupsLastErrorString"));
+    QString refusal;
+    // IPP status codes from 0x0400 on are errors, of the client's request
+    // or of the server.
+    if (lastError != nullptr && lastErrorText != nullptr && lastError() >= 0x0400)
+        refusal = QString::fromUtf8(lastErrorText());
+    dlclose(cups);
+    return refusal;
 }
 
 } // namespace
@@ -82,6 +104,11 @@ bool PrintImage(const QImage &image, const QString &pdfPath, PrintDeadline deadl
                       qUtf8Printable(info.printerName()));
             return false;
         }
+        // Not a failure: the page is taken, and printed once the printer
+        // is started again.
+        if (info.state() == QPrinter::Error)
+            qCWarning(PrintLog, "the default printer \"%s\" is stopped: the page waits in its queue",
+                      qUtf8Printable(info.printerName()));
     }
     // Each step above may have waited long on the print server.
     if (Late(deadline))
@@ -107,6 +134,12 @@ bool PrintImage(const QImage &image, const QString &pdfPath, PrintDeadline deadl
     if (!painter.end()) {
         qCWarning(PrintLog, "the page did not reach %s", qUtf8Printable(where));
         return false;
+    }
+    if (pdfPath.isEmpty()) {
+        if (const QString refusal = PrintSystemRefusal(); !refusal.isEmpty()) {
+            qCWarning(PrintLog, "%s did not take the page: %s", qUtf8Printable(where), qUtf8Printable(refusal));
+            return false;
+        }
     }
     return true;
 }

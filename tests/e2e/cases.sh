@@ -1381,3 +1381,39 @@ case_damaged_soundfont() {
   damaged_installation soundfont 600 "${font}a FIFO, not a regular file" \
     "${font}600 MiB, more than the 512 MiB allowed"
 }
+
+# wait_line LOG PATTERN [SECONDS]: the first line of LOG like PATTERN, once
+# it is there.
+wait_line() {
+  local log=$1 pattern=$2 deadline=$((SECONDS + ${3:-30}))
+  until grep -m1 -E "$pattern" "$log" 2>/dev/null; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+# A printer that refuses jobs, and one that is stopped: with diagnostics
+# on, a print press says which, in the print system's own words.
+case_diagnostics_printer() {
+  needs x cups
+  CLEANUP_COMMANDS+=('cancel -a "$E2E_PRINTER" 2>/dev/null; cupsaccept "$E2E_PRINTER"; cupsenable "$E2E_PRINTER"')
+  PROGRAM_LOGGING_RULES='brindolia.print=true'
+  start_program
+  open_season 0
+  local state expected line
+  for state in rejecting stopped; do
+    case $state in
+      rejecting) cupsreject "$E2E_PRINTER"
+        expected="^brindolia\\.print: the printer \"$E2E_PRINTER\" did not take the page: .+" ;;
+      stopped) cupsaccept "$E2E_PRINTER" && cupsdisable "$E2E_PRINTER"
+        expected="^brindolia\\.print: the default printer \"$E2E_PRINTER\" is stopped: the page waits in its queue" ;;
+    esac
+    click "$COLOUR_ID" "${PRINT_XY[@]}"
+    line=$(wait_line "$CASE_DIR/program.log" "$expected") \
+      || fail "$state: no line like /$expected/ in: $(head -c 2000 "$CASE_DIR/program.log")"
+    note "$line"
+  done
+  grep -v -E '^brindolia\.print: ' "$CASE_DIR/program.log" >"$CASE_DIR/other.txt" \
+    && fail "lines from elsewhere: $(head -c 2000 "$CASE_DIR/other.txt")"
+  return 0
+}
