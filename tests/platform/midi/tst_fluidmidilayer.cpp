@@ -307,7 +307,8 @@ private slots:
 
         QTest::newRow("at the size cap") << QStringLiteral("at the cap.mid") << uint(Platform::MciOk) << QString();
         QTest::newRow("one byte over the size cap") << QStringLiteral("over the cap.mid")
-            << uint(Platform::MciErrInvalidFile) << QStringLiteral("refused: 1048577 bytes, more than the 1 MiB allowed");
+            << uint(Platform::MciErrInvalidFile)
+            << QStringLiteral("refused: 1048577 bytes, more than the 1 MiB allowed");
         QTest::newRow("far over the size cap") << QStringLiteral("far over the cap.mid")
             << uint(Platform::MciErrInvalidFile) << QStringLiteral("refused: 200 MiB, more than the 1 MiB allowed");
         QTest::newRow("a FIFO") << QStringLiteral("fifo.mid") << uint(Platform::MciErrFileNotFound)
@@ -371,7 +372,8 @@ private slots:
         QTest::newRow("a FIFO and one far too large")
             << QStringList{dir_.filePath("fifo.sf2"), dir_.filePath("huge.sf2")} << uint(Platform::MciErrHardware)
             << QStringList{QStringLiteral("\"%1\": a FIFO, not a regular file").arg(dir_.filePath("fifo.sf2")),
-                           QStringLiteral("\"%1\": 536870913 bytes, more than the 512 MiB allowed").arg(dir_.filePath("huge.sf2"))};
+                           QStringLiteral("\"%1\": 536870913 bytes, more than the 512 MiB allowed")
+                               .arg(dir_.filePath("huge.sf2"))};
         QTest::newRow("a good one after them")
             << QStringList{dir_.filePath("fifo.sf2"), dir_.filePath("huge.sf2"), dir_.filePath("garbage.mid"), found}
             << uint(Platform::MciOk) << QStringList();
@@ -397,13 +399,15 @@ private slots:
                  "the SoundFont's loading waited");
         QCOMPARE(got, result);
         QCOMPARE(play, result == Platform::MciOk ? 0u : unsigned(Platform::MciErrInvalidDeviceName));
-        const QStringList lines = log_.Matching(QStringLiteral("brindolia.sound"), {QStringLiteral("music: no SoundFont: ")});
+        const QStringList lines =
+            log_.Matching(QStringLiteral("brindolia.sound"), {QStringLiteral("music: no SoundFont: ")});
         if (reasons.isEmpty()) {
             QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
             return;
         }
         QCOMPARE(lines.size(), 1);
-        QCOMPARE(lines.first(), QStringLiteral("brindolia.sound: music: no SoundFont: ") + reasons.join(QStringLiteral("; ")));
+        QCOMPARE(lines.first(),
+                 QStringLiteral("brindolia.sound: music: no SoundFont: ") + reasons.join(QStringLiteral("; ")));
     }
 
     void missingOutputFailsThePlay()
