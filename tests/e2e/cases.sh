@@ -1310,7 +1310,7 @@ visit_damaged() {
   click "$MAIN_ID" "$SEASON_X" $((menu + SEASON_Y[0]))
   within "$mark" 2000 "$name: the colouring window shows" window_shown "$PROGRAM_PID" "$COLOUR_TITLE"
   COLOUR_ID=$(wait_window "$PROGRAM_PID" "$COLOUR_TITLE")
-  sleep 0.5 # the drawing is painted once the window shows
+  screenshot_painted "$CASE_DIR/shots/$name-drawing.png" "$COLOUR_ID" || fail "$name: no drawing shows"
   fill_and_check 10 1 "$name" >/dev/null
   PEAK_KB=$(peak_memory_kb "$PROGRAM_PID")
   click "$COLOUR_ID" "${BACK_XY[@]}"
