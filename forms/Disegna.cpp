@@ -4,6 +4,7 @@
 #include "audio/WaveSound.h"
 #include "controls/AniPushButton.h"
 #include "controls/ImageControl.h"
+#include "forms/CanvasExport.h"
 #include "forms/Form1.h"
 #include "modules/Artwork.h"
 #include "modules/SoundsModule.h"
@@ -66,6 +67,17 @@ quint32 RgbToColour(QRgb rgb)
            | static_cast<quint32>(qBlue(rgb)) << 16;
 }
 
+// The background, then the picture unscaled at the top-left.
+void PaintCleanPage(QImage &image, const Picture &picture)
+{
+    image.fill(BackColor);
+    if (picture && !picture->isNull()) {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(QPoint(0, 0), *picture);
+    }
+}
+
 // A borderless picture box used as a plain coloured bar.
 QWidget *MakeBar(QWidget *parent, const QString &name, const QRect &geometry, const QColor &colour)
 {
@@ -91,6 +103,12 @@ Disegna *Disegna::Get()
     return instance;
 }
 
+CanvasHistory &Disegna::History()
+{
+    static CanvasHistory history;
+    return history;
+}
+
 bool Disegna::IsLoaded()
 {
     return instance != nullptr;
@@ -104,6 +122,7 @@ void Disegna::Unload()
     // The caller may be one of the window's own handlers: the window goes
     // away once the handler has returned, but counts as unloaded at once.
     instance = nullptr;
+    window->LeavePage();
     window->hide();
     window->deleteLater();
 }
@@ -253,6 +272,12 @@ void Disegna::Wire()
             [this] { Repaint(history_.Undo(image_)); });
     for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { Repaint(history_.Redo(image_)); });
+    // A copy of the picture for the grown-ups, saved or on the clipboard:
+    // keys only, no sound, and the canvas stays as it is.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, this,
+            [this] { CanvasExport::Save(this, VisibleCanvas(), season_); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this), &QShortcut::activated, this,
+            [this] { CanvasExport::Copy(VisibleCanvas()); });
 }
 
 ImageControl *Disegna::Pencil(int controlNumber) const
@@ -262,23 +287,45 @@ ImageControl *Disegna::Pencil(int controlNumber) const
     return pencils_[static_cast<size_t>(controlNumber - 1)];
 }
 
-void Disegna::SetPicture(Picture picture)
+void Disegna::SetPicture(Picture picture, int season)
 {
+    LeavePage();
     picture_ = std::move(picture);
+    season_ = season;
     PaintPicture();
-    history_.Clear();
+    history_.OpenPage(season_, image_);
 }
 
 void Disegna::PaintPicture()
 {
-    image_.fill(BackColor);
-    if (picture_ && !picture_->isNull()) {
-        QPainter painter(&image_);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawImage(QPoint(0, 0), *picture_);
-    }
+    PaintCleanPage(image_, picture_);
     mayDiffer_ = false;
     update();
+}
+
+void Disegna::LeavePage()
+{
+    // A canvas untouched since its picture was painted is the clean page:
+    // nothing to compare, nothing to keep.
+    if (!mayDiffer_) {
+        history_.LeavePage();
+        return;
+    }
+    QImage clean(image_.size(), image_.format());
+    PaintCleanPage(clean, picture_);
+    history_.LeavePage(image_, clean);
+}
+
+QImage Disegna::VisibleCanvas()
+{
+    // Drawn as the screen draws it, one pixel per canvas pixel whatever the
+    // display's scale: the canvas, and Image14 in front of it.
+    QImage visible(VisibleRect.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&visible);
+        render(&painter, QPoint(), QRegion(VisibleRect));
+    }
+    return visible;
 }
 
 void Disegna::Repaint(const QRect &changed)
@@ -301,8 +348,10 @@ qint64 Disegna::Point(float x, float y) const
 void Disegna::Form_Load()
 {
     // With nothing yet to take back, the restart records nothing: taking
-    // back stops at the drawing as the window shows it when loaded.
+    // back stops at the drawing as the window shows it when loaded. The
+    // window's own drawing is no season's page.
     Command2_Click();
+    history_.OpenPage(NoSeason, image_);
 }
 
 void Disegna::Form_MouseDown(int, int, float x, float y)

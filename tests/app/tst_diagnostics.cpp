@@ -236,7 +236,7 @@ private slots:
         QTest::newRow("queued page past its deadline") << Failure::QueuedPageLate << "brindolia.print"
             << "page dropped: an earlier page held the printer past its deadline";
         QTest::newRow("history change that cannot be stored") << Failure::HistoryCannotStore << "brindolia.history"
-            << "history emptied: a change from a 10x10 canvas (format *) to a 20x20 one (format *) cannot be stored";
+            << "history emptied: a change from a 10x10 canvas (format *) to a 20x20 one (format *) cannot be stored: *";
         QTest::newRow("sound module missing") << Failure::SoundModuleMissing << "brindolia.sound"
             << "sound module \"*/libnone1.so\" refused: " + NoSuchFile();
         QTest::newRow("effect missing") << Failure::EffectMissing << "brindolia.sound"

@@ -83,12 +83,27 @@ private_install() {
   PROGRAM_PREFIX=$dir
 }
 
-# Folders listed in PROGRAM_HIDE are empty for the program, and each
-# SOURCE=TARGET of PROGRAM_BIND shows the folder SOURCE in place of TARGET:
-# it runs in a mount namespace of its own with an empty tmpfs over each
-# hidden folder and SOURCE bound over TARGET (paths without blanks).
+# Folders listed in PROGRAM_HIDE are empty for the program, those in
+# PROGRAM_READONLY read-only, and each SOURCE=TARGET of PROGRAM_BIND shows
+# the folder SOURCE in place of TARGET: it runs in a mount namespace of its
+# own with an empty tmpfs over each of the first, each of the second mounted
+# again read-only over itself, and each SOURCE bound over its TARGET (paths
+# without blanks).
 PROGRAM_HIDE=()
+PROGRAM_READONLY=()
 PROGRAM_BIND=()
+
+# read_only_for_program DIR: copies started next may not write in DIR: by
+# its mode for an ordinary user; root, whom modes do not stop, gets a
+# read-only mount of it.
+read_only_for_program() {
+  if (($(id -u) == 0)); then
+    PROGRAM_READONLY+=("$1")
+  else
+    chmod a-w "$1"
+    CLEANUP_COMMANDS+=("chmod u+w '$1'")
+  fi
+}
 
 # start_program [LOG]: starts a copy from the case's working folder;
 # sets PROGRAM_PID. With PROGRAM_START_GATE naming a file, the copy waits
@@ -98,12 +113,15 @@ start_program() {
   local prefix=${PROGRAM_PREFIX:-$E2E_PREFIX}
   local -a envv wrap=()
   mapfile -t envv < <(program_env)
-  if ((${#PROGRAM_HIDE[@]} + ${#PROGRAM_BIND[@]})); then
-    unshare -m true 2>/dev/null || skip "cannot hide or replace ${PROGRAM_HIDE[*]} ${PROGRAM_BIND[*]}: no private mount namespace"
+  if ((${#PROGRAM_HIDE[@]} + ${#PROGRAM_READONLY[@]} + ${#PROGRAM_BIND[@]})); then
+    unshare -m true 2>/dev/null \
+      || skip "cannot hide ${PROGRAM_HIDE[*]}, make ${PROGRAM_READONLY[*]} read-only or replace ${PROGRAM_BIND[*]}: no private mount namespace"
     # unshare and the shell exec in turn, so the pid stays the program's.
     wrap=(unshare -m --propagation private sh -c 'for d in $HIDE; do mount -t tmpfs none "$d" || exit 97; done
-      for b in $BIND; do mount --bind "${b%%=*}" "${b#*=}" || exit 97; done; exec "$@"' _)
-    envv+=(HIDE="${PROGRAM_HIDE[*]}" BIND="${PROGRAM_BIND[*]}")
+      for d in $READONLY; do mount --bind "$d" "$d" && mount -o remount,bind,ro "$d" || exit 97; done
+      for b in $BIND; do mount --bind "${b%%=*}" "${b#*=}" || exit 97; done
+      exec "$@"' _)
+    envv+=(HIDE="${PROGRAM_HIDE[*]}" READONLY="${PROGRAM_READONLY[*]}" BIND="${PROGRAM_BIND[*]}")
   fi
   local gate=${PROGRAM_START_GATE:-/}
   (cd "$CASE_DIR/cwd" && until [[ -e $gate ]]; do sleep 0.005; done && exec "${envv[@]}" "${wrap[@]}" "$prefix/bin/brindolia" >>"$log" 2>&1) &
