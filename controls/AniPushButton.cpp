@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/AniPushButton.h"
 
+#include "controls/ReturnKeyFilter.h"
+
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -16,6 +18,7 @@ AniPushButton::AniPushButton(QWidget *parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    ReturnKeyFilter::Install(this);
     connect(this, &QAbstractButton::clicked, this, [this] { emit press(index_); });
     connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
