@@ -3,7 +3,10 @@
 
 #include "audio/WaveSound.h"
 #include "controls/AniPushButton.h"
+#include "controls/CanvasCursor.h"
 #include "controls/ImageControl.h"
+#include "controls/ReturnKeyFilter.h"
+#include "controls/RovingFocus.h"
 #include "forms/Form1.h"
 #include "modules/Artwork.h"
 #include "modules/SoundsModule.h"
@@ -12,6 +15,7 @@
 #include "platform/desktop/Twips.h"
 #include "platform/desktop/WindowServices.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -21,6 +25,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -54,6 +59,40 @@ constexpr PencilSetting Pencils[14] = {
     {15, 6600, 0xFFFFC0, "Matita azzurro chiaro"},
 };
 
+// The colours the canvas can show, named as a colour ("il colore rosso")
+// and as an area ("un'area rossa").
+struct ColourName {
+    quint32 colour; // &H00BBGGRR
+    const char *colourWord;
+    const char *areaWord;
+};
+constexpr ColourName ColourNames[] = {
+    {0x000000, "nero", "nera"},
+    {0x404040, "grigio scuro", "grigio scuro"},
+    {0x004080, "marrone", "marrone"},
+    {0x0080FF, "arancione", "arancione"},
+    {0xC00000, "blu", "blu"},
+    {0x8080FF, "rosa salmone", "rosa salmone"},
+    {0x00FFFF, "giallo", "gialla"},
+    {0xE0E0E0, "grigio chiaro", "grigio chiaro"},
+    {0x808080, "grigio", "grigia"},
+    {0x008080, "verde oliva", "verde oliva"},
+    {0xC0C0FF, "rosa chiaro", "rosa chiaro"},
+    {0x0000FF, "rosso", "rossa"},
+    {0x008000, "verde scuro", "verde scuro"},
+    {0x00C000, "verde", "verde"},
+    {0xFFFFFF, "bianco", "bianca"},
+    {0xFFFFC0, "azzurro chiaro", "azzurro chiaro"},
+};
+
+const ColourName *FindColourName(quint32 colour)
+{
+    for (const ColourName &name : ColourNames)
+        if (name.colour == colour)
+            return &name;
+    return nullptr;
+}
+
 QRgb ColourToRgb(quint32 colour)
 {
     return qRgb(static_cast<int>(colour & 0xff), static_cast<int>((colour >> 8) & 0xff),
@@ -77,6 +116,38 @@ QWidget *MakeBar(QWidget *parent, const QString &name, const QRect &geometry, co
     bar->setPalette(pal);
     bar->setGeometry(geometry);
     return bar;
+}
+
+// Qt hands a widget its press position rounded to whole units; at a
+// display scale above 1 that is the neighbour for a press on the right or
+// lower part of a pixel. From the exact position: the device pixel under the
+// pointer, and the canvas pixel the painter shows there, the one its centre
+// falls in; a centre on the line between two goes to the upper or left one,
+// as Qt's painter draws it. Returns the centre of that canvas pixel.
+QPointF UnderPointer(QPointF exact, qreal ratio)
+{
+    if (!(ratio > 0))
+        return exact;
+    const auto pixel = [ratio](qreal v) {
+        // Device pixel n reports n / ratio, which may come back a hair
+        // below n when multiplied again.
+        const qreal device = std::floor(v * ratio + 1e-6);
+        return std::ceil((device + 0.5) / ratio) - 0.5;
+    };
+    return QPointF(pixel(exact.x()), pixel(exact.y()));
+}
+
+QString IndicatorName(quint32 colour)
+{
+    return QStringLiteral("Colore attuale: %1").arg(Disegna::ColourWord(ColourToRgb(colour)));
+}
+
+// The colouring window is a window to assistive technology, titled as shown.
+QAccessibleInterface *AccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("Disegna") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
 }
 
 } // namespace
@@ -112,6 +183,8 @@ Disegna::Disegna()
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowCloseButtonHint)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleFactory), true);
+    Q_UNUSED(factoryInstalled);
     setObjectName(QStringLiteral("Disegna"));
     setWindowTitle(QStringLiteral("E ora prova a colorare  con il mouse"));
     setWindowIcon(Artwork::FilmStrip());
@@ -119,6 +192,8 @@ Disegna::Disegna()
     // The persistent image paints every pixel of the client area, so the
     // palette keeps the system's colours for the controls to inherit.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The focus mark shows from the start, not only after a first Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 
     image_ = QImage(ClientWidth, ClientHeight, QImage::Format_RGB32);
     image_.fill(BackColor);
@@ -182,7 +257,7 @@ void Disegna::BuildControls()
     // The bottom bar, back to front.
     image17_ = new ImageControl(frame2_);
     image17_->setObjectName(QStringLiteral("Image17"));
-    image17_->setAccessibleName(QStringLiteral("Colore attuale"));
+    image17_->setAccessibleName(IndicatorName(fillColor_));
     image17_->SetStretch(true);
     image17_->SetPicture(Artwork::LoadBlackPencil());
     image17_->setGeometry(Platform::TwipsRect(5760, 240, 2175, 495));
@@ -224,6 +299,15 @@ void Disegna::BuildControls()
     picture1_->SetPicture(Artwork::LoadPrinter());
     picture1_->setGeometry(Platform::TwipsRect(600, 240, 495, 495));
 
+    // The keyboard cursor over the canvas in view, behind every control.
+    // Made last, it comes last in the tab chain.
+    canvasCursor_ = new CanvasCursor(this);
+    canvasCursor_->setObjectName(QStringLiteral("Canvas"));
+    canvasCursor_->setAccessibleName(QStringLiteral("Disegno da colorare"));
+    canvasCursor_->setGeometry(VisibleCanvas());
+    canvasCursor_->SetPosition(VisibleCanvas().center());
+    canvasCursor_->lower();
+
     // No press on a control may reach the canvas underneath.
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->setAttribute(Qt::WA_NoMousePropagation);
@@ -232,6 +316,22 @@ void Disegna::BuildControls()
 
     setTabOrder(aniPushButton1_, command2_);
     setTabOrder(command2_, command1_);
+    // After the places above, the palette as one stop, then the canvas.
+    // Qt orders only controls that take the focus; the palette then leaves
+    // it to one pencil at a time.
+    QWidget *previous = command1_;
+    std::vector<QWidget *> column;
+    for (const PencilSetting &p : Pencils) {
+        ImageControl *pencil = Pencil(p.controlNumber);
+        pencil->setFocusPolicy(Qt::TabFocus);
+        setTabOrder(previous, pencil);
+        previous = pencil;
+        column.push_back(pencil);
+    }
+    setTabOrder(previous, canvasCursor_);
+    palette_ = new RovingFocus(column, this);
+    ReturnKeyFilter::Install(command1_);
+    ReturnKeyFilter::Install(command2_);
 
     Wire();
 }
@@ -246,6 +346,19 @@ void Disegna::Wire()
     connect(picture1_, &ImageControl::Click, this, &Disegna::Picture1_Click);
     connect(command2_, &QPushButton::clicked, this, &Disegna::Command2_Click);
     connect(aniPushButton1_, &AniPushButton::press, this, &Disegna::AniPushButton1_Press);
+
+    // The keyboard's way to the palette and the canvas: a pencil pressed is
+    // where Tab enters the palette; the canvas cursor presses as a click at
+    // its pixel does.
+    for (const PencilSetting &p : Pencils) {
+        ImageControl *pencil = Pencil(p.controlNumber);
+        connect(pencil, &ImageControl::Click, palette_, [this, pencil] { palette_->SetCurrent(pencil); });
+    }
+    connect(canvasCursor_, &CanvasCursor::Pressed, this, [this](QPoint at) {
+        Form_MouseDown(1, 0, static_cast<float>(at.x()), static_cast<float>(at.y()));
+    });
+    connect(canvasCursor_, &CanvasCursor::JumpRequested, this, &Disegna::JumpToArea);
+    canvasCursor_->SetDescriber([this] { return DescribeCursor(); });
 
     // Taking back and bringing back changes of the canvas: keys only, no
     // control of their own, and no sound.
@@ -279,6 +392,8 @@ void Disegna::PaintPicture()
     }
     mayDiffer_ = false;
     update();
+    if (canvasCursor_)
+        canvasCursor_->DescriptionChanged();
 }
 
 void Disegna::Repaint(const QRect &changed)
@@ -287,6 +402,56 @@ void Disegna::Repaint(const QRect &changed)
         return;
     mayDiffer_ = true;
     update(changed);
+    canvasCursor_->DescriptionChanged();
+}
+
+const Platform::FillAreas &Disegna::Areas()
+{
+    // Every change of the canvas detaches it and gives it a new key.
+    if (!areas_ || areasKey_ != image_.cacheKey()) {
+        areas_.emplace(image_, VisibleCanvas());
+        areasKey_ = image_.cacheKey();
+    }
+    return *areas_;
+}
+
+QString Disegna::ColourWord(QRgb rgb)
+{
+    const ColourName *name = FindColourName(RgbToColour(rgb));
+    return name ? QString::fromUtf8(name->colourWord) : QString();
+}
+
+QString Disegna::AreaWord(QRgb rgb)
+{
+    const ColourName *name = FindColourName(RgbToColour(rgb));
+    return name ? QString::fromUtf8(name->areaWord) : QString();
+}
+
+void Disegna::JumpToArea(int step)
+{
+    const Platform::FillAreas &areas = Areas();
+    const QPoint at = canvasCursor_->Position();
+    const int area = step < 0 ? areas.Previous(at) : areas.Next(at);
+    if (area >= 0)
+        canvasCursor_->SetPosition(areas.First(area));
+}
+
+QString Disegna::DescribeCursor()
+{
+    const Platform::FillAreas &areas = Areas();
+    const QPoint at = canvasCursor_->Position();
+    const int area = areas.At(at);
+    if (area < 0)
+        return QString();
+    QString word = AreaWord(areas.Colour(area));
+    if (word.isEmpty())
+        word = QStringLiteral("di un altro colore");
+    return QStringLiteral("Cursore sul punto %1, %2: area %3, %4 di %5")
+        .arg(at.x())
+        .arg(at.y())
+        .arg(word)
+        .arg(area + 1)
+        .arg(areas.Count());
 }
 
 qint64 Disegna::Point(float x, float y) const
@@ -326,6 +491,7 @@ void Disegna::Image_Click(int controlNumber)
     SoundsModule::PlayFlopSound();
     fillColor_ = pencil->colour;
     image17_->SetPicture(Pencil(controlNumber)->GetPicture());
+    image17_->setAccessibleName(IndicatorName(fillColor_));
 }
 
 void Disegna::Command1_Click()
@@ -342,7 +508,11 @@ void Disegna::PrintForm()
 {
     // The client area as the screen shows it, controls included, taken
     // now; the print system, however slow, is the worker's to wait for.
-    Platform::QueuePrint(grab().toImage());
+    // The keyboard cursor is a guide on the screen, not part of the page.
+    canvasCursor_->SetMarkHidden(true);
+    const QImage page = grab().toImage();
+    canvasCursor_->SetMarkHidden(false);
+    Platform::QueuePrint(page);
 }
 
 void Disegna::Command2_Click()
@@ -374,20 +544,21 @@ void Disegna::AniPushButton1_Press(qint16)
     Unload();
 }
 
-void Disegna::paintEvent(QPaintEvent *event)
+void Disegna::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     // One image pixel per client pixel; at larger display scales each
-    // becomes a sharp block.
+    // becomes a sharp block. The whole image is drawn, within the device
+    // pixels the paint event covers, so that each device pixel shows the
+    // same canvas pixel whatever part is repainted: the rule a press follows.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRect r = event->rect();
-    painter.drawImage(r, image_, r);
+    painter.drawImage(rect(), image_);
 }
 
 void Disegna::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    const QPointF pos = event->position();
+    const QPointF pos = UnderPointer(event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0))), devicePixelRatioF());
     Form_MouseDown(static_cast<int>(event->button()), static_cast<int>(event->modifiers()),
                    static_cast<float>(pos.x()), static_cast<float>(pos.y()));
 }
