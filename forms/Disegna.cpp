@@ -192,8 +192,6 @@ Disegna::Disegna()
     // The persistent image paints every pixel of the client area, so the
     // palette keeps the system's colours for the controls to inherit.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The focus mark shows from the start, not only after a first Tab.
-    setAttribute(Qt::WA_KeyboardFocusChange);
 
     image_ = QImage(ClientWidth, ClientHeight, QImage::Format_RGB32);
     image_.fill(BackColor);
@@ -561,6 +559,14 @@ void Disegna::mousePressEvent(QMouseEvent *event)
     const QPointF pos = UnderPointer(event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0))), devicePixelRatioF());
     Form_MouseDown(static_cast<int>(event->button()), static_cast<int>(event->modifiers()),
                    static_cast<float>(pos.x()), static_cast<float>(pos.y()));
+}
+
+void Disegna::showEvent(QShowEvent *event)
+{
+    // The focus mark shows from the start, not only after a first Tab:
+    // Qt forgets the keyboard's focus changes whenever a window shows.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    QWidget::showEvent(event);
 }
 
 void Disegna::closeEvent(QCloseEvent *event)

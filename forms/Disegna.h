@@ -2,16 +2,20 @@
 #pragma once
 
 #include "forms/CanvasHistory.h"
+#include "platform/imaging/FillAreas.h"
 #include "platform/imaging/Picture.h"
 
 #include <QImage>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class AniPushButton;
+class CanvasCursor;
 class ImageControl;
 class QFrame;
 class QPushButton;
+class RovingFocus;
 
 // The colouring window. Its own surface is the canvas: a persistent image of
 // the client area, cleared to the background and the window's picture
@@ -43,9 +47,21 @@ public:
     qint64 Point(float x, float y) const;
     const QImage &PersistentImage() const { return image_; }
 
+    // The part of the canvas that the bars leave in view, where the
+    // keyboard cursor moves.
+    static QRect VisibleCanvas() { return QRect(25, 25, 503, 431); }
+    // The areas a press in view can fill, numbered in the keyboard's
+    // jump order; kept until the canvas changes.
+    const Platform::FillAreas &Areas();
+    // Italian words for a colour of the canvas: "rosso" for the current
+    // colour, "rossa" for an area; empty for a colour that has no name.
+    static QString ColourWord(QRgb rgb);
+    static QString AreaWord(QRgb rgb);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -68,6 +84,9 @@ private:
     void PrintForm();
     void PaintPicture();
     void Repaint(const QRect &changed); // a change of the canvas, to the screen
+    // The keyboard cursor to the first pixel of the area `step` areas on.
+    void JumpToArea(int step);
+    QString DescribeCursor();
 
     QImage image_;
     Picture picture_;
@@ -88,4 +107,8 @@ private:
     QPushButton *command1_ = nullptr;
     QPushButton *command2_ = nullptr;
     AniPushButton *aniPushButton1_ = nullptr;
+    CanvasCursor *canvasCursor_ = nullptr;
+    RovingFocus *palette_ = nullptr; // the pencils as one keyboard stop
+    std::optional<Platform::FillAreas> areas_;
+    qint64 areasKey_ = 0; // the canvas's cache key when the areas were found
 };
