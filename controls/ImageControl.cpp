@@ -111,7 +111,23 @@ void ImageControl::paintEvent(QPaintEvent *)
     // Round the part that shows: controls in front or a container's edge
     // would hide a mark drawn round the whole control.
     if (hasFocus())
-        FocusMark::Draw(painter, visibleRegion().boundingRect());
+        FocusMark::Draw(painter, ShownRect());
+}
+
+QRect ImageControl::ShownRect() const
+{
+    // Qt leaves in its visible region what lies under siblings in front
+    // that are not opaque, such as the pencil above in the palette.
+    QRegion shown = visibleRegion();
+    if (const QWidget *parent = parentWidget()) {
+        const QObjectList &siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<ImageControl *>(this)) + 1; i > 0 && i < siblings.size(); ++i) {
+            const auto *sibling = qobject_cast<const QWidget *>(siblings[i]);
+            if (sibling && sibling->isVisible() && !sibling->isWindow())
+                shown -= QRegion(sibling->geometry().translated(-pos()));
+        }
+    }
+    return shown.boundingRect();
 }
 
 // A click is a press and a release of the left button over the control.

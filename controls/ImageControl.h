@@ -44,6 +44,9 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // The part of the control that shows, in its own coordinates.
+    QRect ShownRect() const;
+
     Picture picture_;
     bool stretch_ = false;
     bool pressedInside_ = false;

@@ -142,11 +142,16 @@ QString IndicatorName(quint32 colour)
     return QStringLiteral("Colore attuale: %1").arg(Disegna::ColourWord(ColourToRgb(colour)));
 }
 
-// The colouring window is a window to assistive technology, titled as shown.
+// The colouring window is a window to assistive technology, titled as
+// shown; its two frames are panels, not windows of their own.
 QAccessibleInterface *AccessibleFactory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("Disegna") && object && object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("Disegna"))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    if (className == QLatin1String("QFrame") && qobject_cast<Disegna *>(object->parent()))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
     return nullptr;
 }
 
@@ -218,6 +223,7 @@ void Disegna::BuildControls()
 
     frame2_ = new QFrame(this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
+    frame2_->setAccessibleName(QStringLiteral("Comandi"));
     frame2_->setFrameStyle(QFrame::Box | QFrame::Sunken);
     // Its black ground is painted rather than set in its palette: the push
     // buttons on it would inherit a palette new to each load of the window,
@@ -231,6 +237,7 @@ void Disegna::BuildControls()
 
     frame1_ = new QFrame(this);
     frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame1_->setAccessibleName(QStringLiteral("Matite"));
     frame1_->setFrameStyle(QFrame::Box | QFrame::Sunken);
     frame1_->setAutoFillBackground(true);
     frame1_->setGeometry(Platform::TwipsRect(8280, -120, 2655, 7215));
@@ -444,10 +451,11 @@ QString Disegna::DescribeCursor()
     QString word = AreaWord(areas.Colour(area));
     if (word.isEmpty())
         word = QStringLiteral("di un altro colore");
-    return QStringLiteral("Cursore sul punto %1, %2: area %3, %4 di %5")
+    const int size = areas.VisibleSize(area);
+    return QStringLiteral("Cursore sul punto %1, %2: area %3 di %4, %5 di %6")
         .arg(at.x())
         .arg(at.y())
-        .arg(word)
+        .arg(word, size == 1 ? QStringLiteral("1 punto") : QStringLiteral("%1 punti").arg(size))
         .arg(area + 1)
         .arg(areas.Count());
 }

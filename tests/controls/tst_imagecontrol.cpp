@@ -88,9 +88,10 @@ private slots:
         ImageControl control(&parent);
         control.SetPicture(std::make_shared<const QImage>(img));
         control.setGeometry(10, 10, 40, 20);
-        // A sibling in front hides the control's top rows.
+        // A sibling in front covers the control's top rows, as the pencil
+        // above covers the next one's top row: the mark goes below it,
+        // whether the sibling paints the rows or not.
         QWidget cover(&parent);
-        cover.setAutoFillBackground(true);
         cover.setGeometry(0, 0, 60, 14);
         parent.show();
         QVERIFY(QTest::qWaitForWindowExposed(&parent));
@@ -106,6 +107,7 @@ private slots:
         QCOMPARE(marked.pixel(49, 20), qRgb(0, 0, 0));
         QCOMPARE(marked.pixel(30, 29), qRgb(0, 0, 0));
         QCOMPARE(marked.pixel(30, 22), qRgb(200, 200, 200)); // the picture inside
+        QCOMPARE(marked.pixel(30, 11), qRgb(200, 200, 200)); // and under the sibling
         control.clearFocus();
         QCOMPARE(parent.grab().toImage().convertToFormat(QImage::Format_RGB32).pixel(30, 14), qRgb(200, 200, 200));
     }

@@ -126,6 +126,44 @@ private slots:
             QCOMPARE(Controls::Named(window, QLatin1String(name))->focusPolicy(), Qt::NoFocus);
     }
 
+    // What assistive technology sees: a window titled as shown, two
+    // panels, buttons with a press action for everything a click works on,
+    // and pictures for the rest.
+    void accessibleControls_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("presses");
+        QTest::newRow("window") << QString() << int(QAccessible::Window) << "E ora prova a colorare  con il mouse" << false;
+        QTest::newRow("palette") << "Frame1" << int(QAccessible::Grouping) << "Matite" << false;
+        QTest::newRow("bottom bar") << "Frame2" << int(QAccessible::Grouping) << "Comandi" << false;
+        QTest::newRow("back") << "AniPushButton1_0" << int(QAccessible::Button) << "Indietro" << true;
+        QTest::newRow("restart") << "Command2" << int(QAccessible::Button) << "Ricomincia" << true;
+        QTest::newRow("print") << "Command1" << int(QAccessible::Button) << "Stampa" << true;
+        QTest::newRow("printer picture") << "Picture1" << int(QAccessible::Button) << "Stampa" << true;
+        QTest::newRow("a pencil") << "Image3" << int(QAccessible::Button) << "Matita blu" << true;
+        QTest::newRow("indicator") << "Image17" << int(QAccessible::Graphic) << "Colore attuale: nero" << false;
+        QTest::newRow("canvas") << "Canvas" << int(QAccessible::Canvas) << "Disegno da colorare" << true;
+    }
+
+    void accessibleControls()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QFETCH(bool, presses);
+        Disegna *window = Shown();
+        QObject *object = control.isEmpty() ? static_cast<QObject *>(window) : Controls::Named(window, control);
+        QVERIFY(object);
+        QAccessibleInterface *iface = Accessible(object);
+        QVERIFY(iface);
+        QCOMPARE(int(iface->role()), role);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QAccessibleActionInterface *actions = iface->actionInterface();
+        QCOMPARE(actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()), presses);
+    }
+
     // The arrows move along the palette and stop at its ends; the pencil
     // they reach, or the one last pressed with the mouse, is where Tab
     // enters the palette next time.
@@ -284,7 +322,7 @@ private slots:
         QAccessibleInterface *canvas = Accessible(cursor);
         QCOMPARE(canvas->role(), QAccessible::Canvas);
         QCOMPARE(canvas->text(QAccessible::Name), QStringLiteral("Disegno da colorare"));
-        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 276, 240: area bianca, 4 di 5"));
+        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 276, 240: area bianca di 68544 punti, 4 di 5"));
 
         // From the wall (the window's middle): the speck, then round to the sky.
         QList<QPoint> visited;
@@ -301,7 +339,7 @@ private slots:
         canvas->actionInterface()->doAction(QStringLiteral("NextArea"));
         canvas->actionInterface()->doAction(QStringLiteral("NextArea"));
         QCOMPARE(cursor->Position(), Speck);
-        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 102, 420: area bianca, 5 di 5"));
+        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 102, 420: area bianca di 1 punto, 5 di 5"));
 
         // The speck in red: one pixel.
         Controls::Click(Pencil(window, 10));
@@ -310,7 +348,7 @@ private slots:
         QImage expected = Drawings::CleanCanvas(WithSpecks());
         expected.setPixel(Speck, Red);
         QCOMPARE(window->PersistentImage(), expected);
-        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 102, 420: area rossa, 5 di 5"));
+        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 102, 420: area rossa di 1 punto, 5 di 5"));
 
     }
 
@@ -326,10 +364,10 @@ private slots:
         QTest::keyClick(cursor, Qt::Key_Space);
         QCOMPARE(window->PersistentImage().pixel(300, 80), Black);
         QAccessibleInterface *canvas = Accessible(cursor);
-        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 300, 80: area nera, 1 di 3"));
+        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 300, 80: area nera di 148248 punti, 1 di 3"));
         QTest::keyClick(cursor, Qt::Key_PageDown);
         QCOMPARE(cursor->Position(), AreaFirsts[3]);
-        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 104, 134: area bianca, 2 di 3"));
+        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 104, 134: area bianca di 68544 punti, 2 di 3"));
         QTest::keyClick(cursor, Qt::Key_PageDown);
         QCOMPARE(cursor->Position(), Speck);
         QTest::keyClick(cursor, Qt::Key_PageDown);
