@@ -1472,3 +1472,99 @@ cursor_keys() {
   for ((i = 0; i < dy % 10; i++)); do keys+=("$v"); done
   echo "${keys[@]}"
 }
+
+# line_edges SHOT X Y LENGTH across|down: along a line of device pixels of
+# a screenshot (from X,Y to the right, or downwards), the first edge from
+# black to white and the first from white to black with two pixels of one
+# colour on each side: "POSITION FROM TO" each, POSITION the last pixel
+# before the edge (an x across, a y down), FROM and TO black or white.
+line_edges() {
+  local shot=$1 x=$2 y=$3 len=$4 dir=$5 geometry
+  if [[ $dir == across ]]; then geometry="${len}x1+$x+$y"; else geometry="1x$len+$x+$y"; fi
+  convert "$shot" -crop "$geometry" +repage -depth 8 txt:- | awk -v start=$([[ $dir == across ]] && echo "$x" || echo "$y") -v dir="$dir" '
+    /^#/ { next }
+    {
+      split($1, p, /[,:]/)
+      i = (dir == "across") ? p[1] : p[2]
+      c[i] = ($3 == "#000000") ? "black" : ($3 == "#FFFFFF") ? "white" : "other"
+      if (i > n) n = i
+    }
+    END {
+      for (i = 1; i + 2 <= n; i++) {
+        a = c[i]; b = c[i + 1]
+        if (a == "other" || b == "other" || a == b || c[i - 1] != a || c[i + 2] != b || (a b) in seen) continue
+        seen[a b] = 1
+        print start + i, a, b
+      }
+    }'
+}
+
+# press_on_screen X Y: a click of the left button at a point of the screen.
+press_on_screen() { xdotool mousemove --sync "$1" "$2" click 1; }
+
+# screen_pixel_is X Y R,G,B: the screen shows that colour at the point.
+screen_pixel_is() { screenshot "$CASE_DIR/shots/screen-poll.png" && [[ $(pixel "$CASE_DIR/shots/screen-poll.png" "$1" "$2") == "$3" ]]; }
+
+# At a display scale above 1 a pixel of the drawing covers more than one
+# pixel of the screen. On each side of the edges of the page's outlines,
+# across and down, a press on either of the two screen pixels next to the
+# edge fills the area whose colour the screen shows under the pointer: the
+# pixel pressed turns red, the one across the edge keeps its colour.
+scaled_presses() {
+  local scale=$1
+  needs x
+  PROGRAM_SCALE=$scale
+  start_program
+  MAIN_ID=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  press_key "$MAIN_ID" Return # the winter page: the first season has the focus
+  COLOUR_ID=$(wait_window "$PROGRAM_PID" "$COLOUR_TITLE" 10)
+  local ox oy sw sh
+  read -r sw sh < <(screen_size)
+  # At this scale the window is larger than the test's screen, and centred
+  # it reaches past every edge; Xvfb then leaves it black at 1.5 until it
+  # moves. At the top left, the canvas is on the screen.
+  xdotool windowmove --sync "$COLOUR_ID" 0 0 >/dev/null 2>&1 || xdotool windowmove "$COLOUR_ID" 0 0
+  read -r ox oy < <(xwininfo -id "$COLOUR_ID" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+  device() { awk -v v="$1" -v s="$scale" -v o="$2" 'BEGIN { printf "%d", o + int((v + 0.5) * s) }'; }
+  note "colouring window's client area at $ox,$oy on a ${sw}x${sh} screen, scale $scale"
+  # The red pencil, from the keyboard: the palette lies past the screen's edge.
+  press_key "$COLOUR_ID" Tab Tab Tab Down Down Down Down Down Down Down Down Down Return
+  local red=${PENCIL_RGB[10]}
+  # The canvas in view that the screen shows, in screen pixels, a little inside.
+  local x0 y0 x1 y1
+  x0=$(device 30 "$ox") y0=$(device 30 "$oy") x1=$(device 520 "$ox") y1=$(device 450 "$oy")
+  ((x0 < 0)) && x0=0
+  ((y0 < 0)) && y0=0
+  ((x1 >= sw)) && x1=$((sw - 1))
+  ((y1 >= sh)) && y1=$((sh - 1))
+  local mx=$(((x0 + x1) / 2)) my=$(((y0 + y1) / 2))
+  screenshot_painted "$CASE_DIR/shots/window.png" "$COLOUR_ID" || fail "the colouring window shows nothing"
+  local shot=$CASE_DIR/shots/page.png edges=() line
+  screenshot "$shot"
+  while read -r line; do edges+=("across $my $line"); done < <(line_edges "$shot" "$x0" "$my" $((x1 - x0)) across)
+  while read -r line; do edges+=("down $mx $line"); done < <(line_edges "$shot" "$mx" "$y0" $((y1 - y0)) down)
+  ((${#edges[@]} == 4)) || fail "found ${#edges[@]} of the 4 kinds of edges on the page: ${edges[*]}"
+  local edge dir at pos from to k p px py ax ay expect keep
+  for edge in "${edges[@]}"; do
+    read -r dir at pos from to <<<"$edge"
+    # Two screen pixels on the near side of the edge, two on the far side.
+    for k in -1 0 1 2; do
+      p=$((pos + k))
+      if [[ $dir == across ]]; then px=$p py=$at; else px=$at py=$p; fi
+      # The pixel across the edge from the one pressed.
+      if ((k <= 0)); then expect=$from keep=$to a=$((pos + 1)); else expect=$to keep=$from a=$pos; fi
+      if [[ $dir == across ]]; then ax=$a ay=$at; else ax=$at ay=$a; fi
+      local was; was=$([[ $expect == black ]] && echo 0,0,0 || echo 255,255,255)
+      local stays; stays=$([[ $keep == black ]] && echo 0,0,0 || echo 255,255,255)
+      press_on_screen "$px" "$py"
+      within "$(now_ms)" 5000 "$dir edge at $pos, screen pixel $px,$py ($expect) fills" screen_pixel_is "$px" "$py" "$red"
+      [[ $(pixel "$CASE_DIR/shots/screen-poll.png" "$ax" "$ay") == "$stays" ]] \
+        || fail "a press at $px,$py ($expect) filled the $keep area across the edge too: $ax,$ay shows $(pixel "$CASE_DIR/shots/screen-poll.png" "$ax" "$ay")"
+      press_key "$COLOUR_ID" ctrl+z
+      within "$(now_ms)" 5000 "Ctrl+Z takes the fill back" screen_pixel_is "$px" "$py" "$was"
+    done
+  done
+}
+
+case_scaled_presses_1_5() { scaled_presses 1.5; }
+case_scaled_presses_2() { scaled_presses 2; }
