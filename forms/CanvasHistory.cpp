@@ -55,11 +55,19 @@ QRect CanvasHistory::Fill(QImage &image, int x, int y, QRgb surface, QRgb brush)
 
 void CanvasHistory::RecordChange(const QImage &before, const QImage &after)
 {
-    if (before.size() != after.size() || !Recordable(before) || !Recordable(after)) {
+    Change change;
+    if (!Diff(before, after, change)) {
         Clear();
         return;
     }
-    Change change;
+    if (!change.runs.empty())
+        Push(std::move(change));
+}
+
+bool CanvasHistory::Diff(const QImage &before, const QImage &after, Change &change)
+{
+    if (before.size() != after.size() || !Recordable(before) || !Recordable(after))
+        return false;
     std::unordered_map<quint64, quint16> pairs;
     auto pairIndex = [&](quint32 from, quint32 to, bool &full) -> quint16 {
         const quint64 key = quint64{from} << 32 | to;
@@ -98,15 +106,24 @@ void CanvasHistory::RecordChange(const QImage &before, const QImage &after)
             change.bounds |= QRect(start, y, x - start, 1);
         }
     }
-    if (full) {
-        Clear();
-        return;
-    }
-    if (change.runs.empty())
-        return;
+    if (full)
+        return false;
     change.runs.shrink_to_fit();
     change.colours.shrink_to_fit();
-    Push(std::move(change));
+    return true;
+}
+
+bool CanvasHistory::Fits(const QImage &image, const Change &change)
+{
+    if (!Is32Bit(image) || !image.rect().contains(change.bounds))
+        return false;
+    for (const Run &run : change.runs) {
+        const quint32 *row = Row(image, run.y) + run.x;
+        const quint32 after = change.colours[run.colours].second;
+        if (!std::all_of(row, row + run.n, [after](quint32 pixel) { return pixel == after; }))
+            return false;
+    }
+    return true;
 }
 
 void CanvasHistory::Push(Change change)
@@ -117,12 +134,91 @@ void CanvasHistory::Push(Change change)
     undone_.clear();
     bytes_ += change.Bytes();
     done_.push_back(std::move(change));
-    // The newest change stays whatever its size: the child's last step can
-    // always be taken back.
-    while (bytes_ > ByteCap && done_.size() > 1) {
-        bytes_ -= done_.front().Bytes();
-        done_.pop_front();
+    Trim();
+}
+
+void CanvasHistory::Trim()
+{
+    // A page kept is older than every change made on the open page, and
+    // older than another kept page when it was left before it. The newest
+    // change stays whatever its size, so that the child's last step can
+    // always be taken back; with no change, the page left last stays.
+    const auto older = [](const Change &page, const Change &change) {
+        return change.left == 0 || page.left < change.left;
+    };
+    while (bytes_ > ByteCap) {
+        const bool changeMayGo = done_.size() > 1;
+        const bool pageMayGo = !kept_.empty() && (!done_.empty() || kept_.size() > 1);
+        if (pageMayGo && (!changeMayGo || older(kept_.front().change, done_.front()))) {
+            bytes_ -= kept_.front().change.Bytes();
+            kept_.pop_front();
+        } else if (changeMayGo) {
+            bytes_ -= done_.front().Bytes();
+            done_.pop_front();
+        } else {
+            return;
+        }
     }
+}
+
+void CanvasHistory::OpenPage(int key, const QImage &image)
+{
+    Clear();
+    key_ = key;
+    const auto kept = std::find_if(kept_.begin(), kept_.end(), [key](const KeptPage &p) { return p.key == key; });
+    if (key == NoKey || kept == kept_.end())
+        return;
+    if (Fits(image, kept->change)) {
+        done_.push_back(std::move(kept->change)); // its bytes go with it
+    } else {
+        // Kept from another drawing: it cannot come back on this one.
+        bytes_ -= kept->change.Bytes();
+    }
+    kept_.erase(kept);
+}
+
+void CanvasHistory::LeavePage(const QImage &image, const QImage &clean)
+{
+    Change page;
+    if (key_ == NoKey || !Diff(image, clean, page) || page.runs.empty()) {
+        LeavePage();
+        return;
+    }
+    page.left = ++leaves_;
+    const int key = key_;
+    Clear(); // the page kept before goes too, if the open page held it
+    key_ = NoKey;
+    Keep(key, std::move(page));
+    Trim();
+}
+
+void CanvasHistory::LeavePage()
+{
+    for (std::deque<Change> *changes : {&done_, &undone_}) {
+        const auto page = std::find_if(changes->begin(), changes->end(), [](const Change &c) { return c.left != 0; });
+        if (page != changes->end()) {
+            bytes_ -= page->Bytes();
+            Keep(key_, std::move(*page));
+            changes->erase(page);
+        }
+    }
+    Clear();
+    key_ = NoKey;
+}
+
+void CanvasHistory::Keep(int key, Change page)
+{
+    for (auto p = kept_.begin(); p != kept_.end();) {
+        if (p->key == key) {
+            bytes_ -= p->change.Bytes();
+            p = kept_.erase(p);
+        } else {
+            ++p;
+        }
+    }
+    bytes_ += page.Bytes();
+    const auto at = std::find_if(kept_.begin(), kept_.end(), [&page](const KeptPage &p) { return p.change.left > page.left; });
+    kept_.insert(at, KeptPage{key, std::move(page)});
 }
 
 QRect CanvasHistory::Undo(QImage &image)
@@ -161,7 +257,9 @@ QRect CanvasHistory::Apply(QImage &image, const Change &change, bool forward)
 
 void CanvasHistory::Clear()
 {
+    for (const std::deque<Change> *changes : {&done_, &undone_})
+        for (const Change &c : *changes)
+            bytes_ -= c.Bytes();
     done_.clear();
     undone_.clear();
-    bytes_ = 0;
 }

@@ -7,6 +7,7 @@
 #include "controls/ImageControl.h"
 #include "controls/ReturnKeyFilter.h"
 #include "controls/RovingFocus.h"
+#include "forms/CanvasExport.h"
 #include "forms/Form1.h"
 #include "modules/Artwork.h"
 #include "modules/SoundsModule.h"
@@ -105,6 +106,17 @@ quint32 RgbToColour(QRgb rgb)
            | static_cast<quint32>(qBlue(rgb)) << 16;
 }
 
+// The background, then the picture unscaled at the top-left.
+void PaintCleanPage(QImage &image, const Picture &picture)
+{
+    image.fill(BackColor);
+    if (picture && !picture->isNull()) {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(QPoint(0, 0), *picture);
+    }
+}
+
 // A borderless picture box used as a plain coloured bar.
 QWidget *MakeBar(QWidget *parent, const QString &name, const QRect &geometry, const QColor &colour)
 {
@@ -167,6 +179,12 @@ Disegna *Disegna::Get()
     return instance;
 }
 
+CanvasHistory &Disegna::History()
+{
+    static CanvasHistory history;
+    return history;
+}
+
 bool Disegna::IsLoaded()
 {
     return instance != nullptr;
@@ -180,6 +198,7 @@ void Disegna::Unload()
     // The caller may be one of the window's own handlers: the window goes
     // away once the handler has returned, but counts as unloaded at once.
     instance = nullptr;
+    window->LeavePage();
     window->hide();
     window->deleteLater();
 }
@@ -309,8 +328,8 @@ void Disegna::BuildControls()
     canvasCursor_ = new CanvasCursor(this);
     canvasCursor_->setObjectName(QStringLiteral("Canvas"));
     canvasCursor_->setAccessibleName(QStringLiteral("Disegno da colorare"));
-    canvasCursor_->setGeometry(VisibleCanvas());
-    canvasCursor_->SetPosition(VisibleCanvas().center());
+    canvasCursor_->setGeometry(VisibleRect);
+    canvasCursor_->SetPosition(VisibleRect.center());
     canvasCursor_->lower();
 
     // No press on a control may reach the canvas underneath.
@@ -371,6 +390,12 @@ void Disegna::Wire()
             [this] { Repaint(history_.Undo(image_)); });
     for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { Repaint(history_.Redo(image_)); });
+    // A copy of the picture for the grown-ups, saved or on the clipboard:
+    // keys only, no sound, and the canvas stays as it is.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, this,
+            [this] { CanvasExport::Save(this, VisibleCanvas(), season_); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this), &QShortcut::activated, this,
+            [this] { CanvasExport::Copy(VisibleCanvas()); });
 }
 
 ImageControl *Disegna::Pencil(int controlNumber) const
@@ -380,25 +405,50 @@ ImageControl *Disegna::Pencil(int controlNumber) const
     return pencils_[static_cast<size_t>(controlNumber - 1)];
 }
 
-void Disegna::SetPicture(Picture picture)
+void Disegna::SetPicture(Picture picture, int season)
 {
+    LeavePage();
     picture_ = std::move(picture);
+    season_ = season;
     PaintPicture();
-    history_.Clear();
+    history_.OpenPage(season_, image_);
 }
 
 void Disegna::PaintPicture()
 {
-    image_.fill(BackColor);
-    if (picture_ && !picture_->isNull()) {
-        QPainter painter(&image_);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawImage(QPoint(0, 0), *picture_);
-    }
+    PaintCleanPage(image_, picture_);
     mayDiffer_ = false;
     update();
     if (canvasCursor_)
         canvasCursor_->DescriptionChanged();
+}
+
+void Disegna::LeavePage()
+{
+    // A canvas untouched since its picture was painted is the clean page:
+    // nothing to compare, nothing to keep.
+    if (!mayDiffer_) {
+        history_.LeavePage();
+        return;
+    }
+    QImage clean(image_.size(), image_.format());
+    PaintCleanPage(clean, picture_);
+    history_.LeavePage(image_, clean);
+}
+
+QImage Disegna::VisibleCanvas()
+{
+    // Drawn as the screen draws it, one pixel per canvas pixel whatever the
+    // display's scale: the canvas, and Image14 in front of it.
+    // The keyboard cursor is a guide on the screen, not part of the picture.
+    QImage visible(VisibleRect.size(), QImage::Format_RGB32);
+    canvasCursor_->SetMarkHidden(true);
+    {
+        QPainter painter(&visible);
+        render(&painter, QPoint(), QRegion(VisibleRect));
+    }
+    canvasCursor_->SetMarkHidden(false);
+    return visible;
 }
 
 void Disegna::Repaint(const QRect &changed)
@@ -414,7 +464,7 @@ const Platform::FillAreas &Disegna::Areas()
 {
     // Every change of the canvas detaches it and gives it a new key.
     if (!areas_ || areasKey_ != image_.cacheKey()) {
-        areas_.emplace(image_, VisibleCanvas());
+        areas_.emplace(image_, VisibleRect);
         areasKey_ = image_.cacheKey();
     }
     return *areas_;
@@ -472,8 +522,10 @@ qint64 Disegna::Point(float x, float y) const
 void Disegna::Form_Load()
 {
     // With nothing yet to take back, the restart records nothing: taking
-    // back stops at the drawing as the window shows it when loaded.
+    // back stops at the drawing as the window shows it when loaded. The
+    // window's own drawing is no season's page.
     Command2_Click();
+    history_.OpenPage(NoSeason, image_);
 }
 
 void Disegna::Form_MouseDown(int, int, float x, float y)

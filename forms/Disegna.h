@@ -27,6 +27,11 @@ class Disegna : public QWidget {
 public:
     static constexpr int ClientWidth = 730;
     static constexpr int ClientHeight = 517;
+    // The part of the canvas the bars leave in view, where the keyboard
+    // cursor moves.
+    static constexpr QRect VisibleRect{25, 25, 503, 431};
+    // The page of a picture that is no season's.
+    static constexpr int NoSeason = CanvasHistory::NoKey;
 
     // The loaded window; the first use loads it, and its Load restarts the
     // drawing. Unload destroys it: the next Get loads afresh.
@@ -34,10 +39,20 @@ public:
     static bool IsLoaded();
     static void Unload();
 
+    // The history of the page open and of the pages left earlier in this
+    // run: it outlives the window, which goes on unload.
+    static CanvasHistory &History();
+
     // Assigning a picture, even the one the window has, clears all fills
-    // and starts a new page: what was done before can no longer be taken back.
-    void SetPicture(Picture picture);
+    // and starts a new page: what was done before can no longer be taken
+    // back. The page left is kept for its season, and the last page left of
+    // the new page's season comes back as its one change to take back.
+    void SetPicture(Picture picture, int season = NoSeason);
     Picture GetPicture() const { return picture_; }
+
+    // The canvas as the screen shows it between the bars, with the control
+    // that lies over it.
+    QImage VisibleCanvas();
 
     // A Colour as &H00BBGGRR.
     quint32 FillColor() const { return fillColor_; }
@@ -47,9 +62,6 @@ public:
     qint64 Point(float x, float y) const;
     const QImage &PersistentImage() const { return image_; }
 
-    // The part of the canvas that the bars leave in view, where the
-    // keyboard cursor moves.
-    static QRect VisibleCanvas() { return QRect(25, 25, 503, 431); }
     // The areas a press in view can fill, numbered in the keyboard's
     // jump order; kept until the canvas changes.
     const Platform::FillAreas &Areas();
@@ -83,6 +95,8 @@ private:
     void AniPushButton1_Press(qint16 index);
     void PrintForm();
     void PaintPicture();
+    // Keeps the page for its season, as the window leaves it.
+    void LeavePage();
     void Repaint(const QRect &changed); // a change of the canvas, to the screen
     // The keyboard cursor to the first pixel of the area `step` areas on.
     void JumpToArea(int step);
@@ -90,9 +104,10 @@ private:
 
     QImage image_;
     Picture picture_;
+    int season_ = NoSeason;
     quint32 fillColor_ = 0x000000;
     int fillStyle_ = 1;
-    CanvasHistory history_; // this page's fills and restarts
+    CanvasHistory &history_ = History(); // this page's fills and restarts, the pages kept
     // False while the canvas is known to be the clean page: just after the
     // picture was painted, before any fill, undo or redo.
     bool mayDiffer_ = false;

@@ -216,7 +216,7 @@ void Form1::AniPushButton1_Press(qint16 index)
     Platform::ShowWindow(disegna);
     Form2 *store = Form2::Get();
     ImageControl *const drawings[4] = {store->Image1, store->Image2, store->Image3, store->Image4};
-    disegna->SetPicture(drawings[index]->GetPicture());
+    disegna->SetPicture(drawings[index]->GetPicture(), index);
 }
 
 void Form1::mnuia_Click()

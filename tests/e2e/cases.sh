@@ -1221,6 +1221,218 @@ case_no_runtime_folder() {
   done
 }
 
+# ---- Keeping a picture ---------------------------------------------------
+
+SAVE_TITLE="Salva una copia del disegno"
+# The visible canvas inside the black bars: w x h + x + y on the colouring
+# window's client area.
+CANVAS_CROP=503x431+25+25
+
+# pictures_folder NAME: the user's pictures folder is $HOME/NAME, made
+# empty, as the desktop names it in user-dirs.dirs; prints its path.
+pictures_folder() {
+  local dir=$CASE_DIR/home/$1
+  mkdir -p "$dir" "$CASE_DIR/home/.config"
+  echo "XDG_PICTURES_DIR=\"\$HOME/$1\"" >"$CASE_DIR/home/.config/user-dirs.dirs"
+  echo "$dir"
+}
+
+# colouring_aside [X Y]: the colouring window moved, by default to the
+# screen's top-left corner. On the test's X server a window opened over both
+# centred windows is not drawn until it moves (any Qt program shows this;
+# plain Xlib windows do not): aside, the dialogs opened over the colouring
+# window show on the screenshots as a person sees them.
+colouring_aside() {
+  xdotool windowmove "$COLOUR_ID" "${1:-0}" "${2:-0}"
+  sleep 0.3
+}
+
+# same_canvas PNG SHOT: the picture in PNG is, pixel for pixel, the canvas
+# as the screenshot shots/SHOT.png of the colouring window shows it.
+same_canvas() {
+  convert "$CASE_DIR/shots/$2.png" -crop "$CANVAS_CROP" +repage "$CASE_DIR/shots/$2-visible.png"
+  local diff
+  diff=$(compare -metric AE "$1" "$CASE_DIR/shots/$2-visible.png" null: 2>&1) || true
+  [[ $(identify -format '%wx%h' "$1") == 503x431 && $diff == 0 ]] \
+    || fail "$1 ($(identify -format '%wx%h' "$1")) differs from the screen's canvas in $diff pixels"
+}
+
+# canvas_shows SHOT REF: waits until the colouring window's canvas shows what
+# shots/REF.png showed, keeping the screenshot as shots/SHOT.png.
+canvas_shows() {
+  local deadline=$((SECONDS + 5))
+  until screenshot "$CASE_DIR/shots/$1.png" "$COLOUR_ID" && [[ $(canvas_diff "$1" "$2") == 0 ]]; do
+    ((SECONDS < deadline)) || fail "the canvas ($1) still differs from $2 in $(canvas_diff "$1" "$2") pixels"
+    sleep 0.1
+  done
+}
+
+# home_files OUT: every file under the case's home with its size and time,
+# and every folder by name (a folder's time changes with what it holds),
+# apart from the sound server's client cookie.
+home_files() {
+  { find "$CASE_DIR/home" -type f -printf '%p %s %T@\n'; find "$CASE_DIR/home" -type d -printf '%p/\n'; } \
+    | grep -v '/.config/pulse' | sort >"$1"
+}
+
+# home_written BEFORE: what was written under the case's home since
+# home_files BEFORE.
+home_written() {
+  diff "$1" <(home_files /dev/stdout) | grep '^[<>]' || true
+}
+
+# Ctrl+S opens the desktop's save dialog, in Italian, in the pictures folder
+# with the season's name; Return saves the canvas as the screen shows it,
+# with the season and the program's version in the PNG, and nothing else is
+# written. A name that exists and is refused, or a cancel, leaves the file
+# as it was.
+case_save_copy_keys() {
+  needs x
+  local pictures; pictures=$(pictures_folder Immagini)
+  start_program
+  open_season 0
+  fill_and_check 10 1 filled >/dev/null
+  colouring_aside
+  screenshot "$CASE_DIR/shots/before-save.png" "$COLOUR_ID"
+  local before=$CASE_DIR/home-before.txt
+  home_files "$before"
+
+  press_key "$COLOUR_ID" ctrl+s
+  local dialog; dialog=$(wait_window "$PROGRAM_PID" "$SAVE_TITLE" 10)
+  screenshot_painted "$CASE_DIR/shots/save-dialog.png" "$dialog" || fail "the save dialog shows nothing"
+  press_key "$dialog" Return
+  wait_window_gone "$PROGRAM_PID" "$SAVE_TITLE" || fail "the save dialog stays open after Return"
+  local saved=$pictures/Primavera.png
+  [[ -f $saved ]] || fail "nothing saved as $saved: $(home_written "$before")"
+  same_canvas "$saved" before-save
+  [[ $(identify -format '%[Title]' "$saved") == Primavera ]] || fail "the PNG's title is \"$(identify -format '%[Title]' "$saved")\""
+  [[ $(identify -format '%[Software]' "$saved") =~ ^Brindolia\ [0-9]{4}\.[0-9]+$ ]] \
+    || fail "the PNG names its program \"$(identify -format '%[Software]' "$saved")\""
+  local written; written=$(home_written "$before")
+  [[ $(grep -c . <<<"$written") == 1 && $written == *"$saved "* ]] || fail "written besides the picture: $written"
+  canvas_shows after-save before-save
+
+  # A name that exists and is refused, then a cancel: the file stays.
+  cp "$saved" "$CASE_DIR/saved-first.png"
+  fill_and_check 3 1 more >/dev/null
+  home_files "$before"
+  press_key "$COLOUR_ID" ctrl+s
+  dialog=$(wait_window "$PROGRAM_PID" "$SAVE_TITLE" 10)
+  press_key "$dialog" Return
+  # The dialog's own question, over it, with its title: No is the default.
+  local deadline=$((SECONDS + 10)) question=
+  while ((SECONDS < deadline)); do
+    question=$(xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name "^$SAVE_TITLE\$" 2>/dev/null | grep -vx "$dialog" | head -1)
+    [[ -n $question ]] && break
+    sleep 0.1
+  done
+  [[ -n $question ]] || fail "no question before replacing $saved"
+  press_key "$question" Return
+  sleep 0.3
+  window_shown "$PROGRAM_PID" "$SAVE_TITLE" || fail "refusing to replace the file closed the dialog"
+  press_key "$dialog" Escape
+  wait_window_gone "$PROGRAM_PID" "$SAVE_TITLE" || fail "the save dialog stays open after Escape"
+  cmp -s "$saved" "$CASE_DIR/saved-first.png" || fail "a refused and cancelled save changed $saved"
+  written=$(home_written "$before")
+  [[ -z $written ]] || fail "a cancelled save wrote: $written"
+  window_gone "$PROGRAM_PID" Pintallo || fail "a cancelled save showed a message"
+}
+
+# A save into a read-only folder says why in an Italian message box, writes
+# nothing anywhere, and leaves the program and the canvas as they were.
+case_save_read_only_folder() {
+  needs x
+  local pictures; pictures=$(pictures_folder Immagini)
+  local locked=$pictures/sola-lettura
+  mkdir -p "$locked"
+  read_only_for_program "$locked"
+  start_program
+  open_season 3
+  fill_and_check 11 1 filled >/dev/null
+  colouring_aside
+  screenshot "$CASE_DIR/shots/before-save.png" "$COLOUR_ID"
+  local before=$CASE_DIR/home-before.txt
+  home_files "$before"
+
+  press_key "$COLOUR_ID" ctrl+s
+  local dialog; dialog=$(wait_window "$PROGRAM_PID" "$SAVE_TITLE" 10)
+  press_key "$dialog" ctrl+a
+  xdotool type --delay 20 "$locked/Inverno.png"
+  xdotool key Return
+  local box; box=$(wait_window "$PROGRAM_PID" Pintallo 10)
+  screenshot_painted "$CASE_DIR/shots/failed-save.png" "$box" || fail "the message box shows nothing"
+  note "the message: shots/failed-save.png"
+  press_key "$box" Return
+  wait_window_gone "$PROGRAM_PID" Pintallo || fail "the message stays after OK"
+  window_gone "$PROGRAM_PID" "$SAVE_TITLE" || fail "the save dialog is back after the message"
+  alive "$PROGRAM_PID" || fail "the program ended"
+  local written; written=$(home_written "$before")
+  [[ -z $written ]] || fail "a failed save wrote: $written"
+  [[ -z $(ls -A "$locked") ]] || fail "the read-only folder holds $(ls -A "$locked")"
+  canvas_shows after-save before-save
+}
+
+# Ctrl+C puts the canvas, as the screen shows it, on the X11 clipboard as a
+# PNG image that another program reads.
+case_copy_to_clipboard() {
+  needs x
+  command -v xclip >/dev/null || skip "xclip is not installed"
+  start_program
+  open_season 1
+  fill_and_check 3 1 filled >/dev/null
+  screenshot "$CASE_DIR/shots/copied.png" "$COLOUR_ID"
+  press_key "$COLOUR_ID" ctrl+c
+  local deadline=$((SECONDS + 5))
+  until xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png; do
+    ((SECONDS < deadline)) || fail "the clipboard offers no image/png: $(xclip -selection clipboard -t TARGETS -o 2>&1 | tr '\n' ' ')"
+    sleep 0.1
+  done
+  xclip -selection clipboard -t image/png -o >"$CASE_DIR/clipboard.png" || fail "xclip read nothing"
+  same_canvas "$CASE_DIR/clipboard.png" copied
+  canvas_shows after-copy copied
+}
+
+# A page left by the back arrow, the close box, or another season chosen
+# from the main window comes back: reopened, the season shows a clean page,
+# Ctrl+Z shows the page as it was left, pixel for pixel, and Ctrl+Y clears
+# it again.
+case_page_comes_back() {
+  needs x
+  start_program
+  open_season 1
+  screenshot "$CASE_DIR/shots/clean.png" "$COLOUR_ID"
+  local way
+  for way in back close other; do
+    fill_and_check 10 1 "$way-red" >/dev/null
+    fill_and_check 3 1 "$way-left" >/dev/null
+    case $way in
+      back)
+        click "$COLOUR_ID" "${BACK_XY[@]}"
+        wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the window open"
+        ;;
+      close)
+        close_box "$COLOUR_ID"
+        wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the close box left the window open"
+        ;;
+      other)
+        # Aside, right of the main window's season buttons, so that they
+        # can be reached; choosing a season centres it again.
+        colouring_aside 700 0
+        open_season 2
+        colouring_aside 700 0
+        ;;
+    esac
+    open_season 1
+    canvas_shows "$way-reopened" clean
+    press_key "$COLOUR_ID" ctrl+z
+    canvas_shows "$way-undone" "$way-left"
+    press_key "$COLOUR_ID" ctrl+z
+    canvas_shows "$way-nothing-older" "$way-left"
+    press_key "$COLOUR_ID" ctrl+y
+    canvas_shows "$way-redone" clean
+  done
+}
+
 # ---- Without a mouse ------------------------------------------------------
 
 # count_near PNG R,G,B: how many pixels have nearly that colour (a printed

@@ -85,9 +85,24 @@ private_install() {
   PROGRAM_PREFIX=$dir
 }
 
-# Folders listed in PROGRAM_HIDE are empty for the program: it runs in a
-# mount namespace of its own with an empty tmpfs over each.
+# Folders listed in PROGRAM_HIDE are empty for the program, those in
+# PROGRAM_READONLY read-only: it runs in a mount namespace of its own with
+# an empty tmpfs over each of the first and each of the second mounted again
+# read-only over itself.
 PROGRAM_HIDE=()
+PROGRAM_READONLY=()
+
+# read_only_for_program DIR: copies started next may not write in DIR: by
+# its mode for an ordinary user; root, whom modes do not stop, gets a
+# read-only mount of it.
+read_only_for_program() {
+  if (($(id -u) == 0)); then
+    PROGRAM_READONLY+=("$1")
+  else
+    chmod a-w "$1"
+    CLEANUP_COMMANDS+=("chmod u+w '$1'")
+  fi
+}
 
 # start_program [LOG]: starts a copy from the case's working folder;
 # sets PROGRAM_PID. With PROGRAM_START_GATE naming a file, the copy waits
@@ -97,11 +112,13 @@ start_program() {
   local prefix=${PROGRAM_PREFIX:-$E2E_PREFIX}
   local -a envv wrap=()
   mapfile -t envv < <(program_env)
-  if ((${#PROGRAM_HIDE[@]})); then
-    unshare -m true 2>/dev/null || skip "cannot hide ${PROGRAM_HIDE[*]}: no private mount namespace"
+  if ((${#PROGRAM_HIDE[@]} + ${#PROGRAM_READONLY[@]})); then
+    unshare -m true 2>/dev/null || skip "cannot hide ${PROGRAM_HIDE[*]} or make ${PROGRAM_READONLY[*]} read-only: no private mount namespace"
     # unshare and the shell exec in turn, so the pid stays the program's.
-    wrap=(unshare -m --propagation private sh -c 'for d in $HIDE; do mount -t tmpfs none "$d" || exit 97; done; exec "$@"' _)
-    envv+=(HIDE="${PROGRAM_HIDE[*]}")
+    wrap=(unshare -m --propagation private sh -c 'for d in $HIDE; do mount -t tmpfs none "$d" || exit 97; done
+      for d in $READONLY; do mount --bind "$d" "$d" && mount -o remount,bind,ro "$d" || exit 97; done
+      exec "$@"' _)
+    envv+=(HIDE="${PROGRAM_HIDE[*]}" READONLY="${PROGRAM_READONLY[*]}")
   fi
   local gate=${PROGRAM_START_GATE:-/}
   (cd "$CASE_DIR/cwd" && until [[ -e $gate ]]; do sleep 0.005; done && exec "${envv[@]}" "${wrap[@]}" "$prefix/bin/brindolia" >>"$log" 2>&1) &

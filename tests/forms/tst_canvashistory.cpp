@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTest>
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -21,6 +22,40 @@ QImage Comb(int w, int h)
     for (int x = 1; x < w; x += 2)
         painter.fillRect(x, 1, 1, h - 1, Black);
     return image;
+}
+
+// Three white areas side by side, a, b and c, between black lines; the
+// other drawing has its lines elsewhere.
+QImage Areas(bool other = false)
+{
+    QImage image(60, 20, QImage::Format_RGB32);
+    image.fill(White);
+    QPainter painter(&image);
+    painter.fillRect(other ? 10 : 20, 0, 1, 20, Black);
+    painter.fillRect(other ? 45 : 40, 0, 1, 20, Black);
+    return image;
+}
+
+const std::map<char, std::pair<QPoint, QRgb>> AreaFills{
+    {'a', {QPoint(5, 5), qRgb(255, 0, 0)}},
+    {'b', {QPoint(30, 5), qRgb(0, 0, 192)}},
+    {'c', {QPoint(55, 5), qRgb(0, 192, 0)}},
+};
+
+void FillArea(CanvasHistory &history, QImage &canvas, char area)
+{
+    const auto &[at, colour] = AreaFills.at(area);
+    history.Fill(canvas, at.x(), at.y(), canvas.pixel(at), colour);
+}
+
+// A drawing with the named areas filled, as fills on it leave it.
+QImage Filled(const QImage &clean, const QString &areas)
+{
+    QImage canvas = clean;
+    CanvasHistory scratch;
+    for (QChar area : areas)
+        FillArea(scratch, canvas, area.toLatin1());
+    return canvas;
 }
 
 } // namespace
@@ -81,6 +116,144 @@ private slots:
         QVERIFY(!history.Undo(canvas).isEmpty());
         QCOMPARE(canvas, red);
         QVERIFY(!history.CanUndo());
+    }
+
+    // So is a page left larger than the cap: kept alone, it comes back.
+    void newestPageKeptAboveTheCap()
+    {
+        const QImage clean = Comb(1400, 800);
+        CanvasHistory history;
+        QImage canvas = clean;
+        history.OpenPage(1, canvas);
+        FillArea(history, canvas, 'a'); // a small page, left first
+        history.LeavePage(canvas, clean);
+        canvas = clean;
+        history.OpenPage(0, canvas);
+        history.Fill(canvas, 0, 0, White, qRgb(255, 0, 0));
+        const QImage red = canvas;
+        history.LeavePage(canvas, clean);
+        QVERIFY(history.Bytes() > CanvasHistory::ByteCap);
+        canvas = clean;
+        history.OpenPage(1, canvas);
+        QVERIFY(!history.CanUndo()); // gone to make room
+        history.LeavePage();
+        history.OpenPage(0, canvas);
+        history.Undo(canvas);
+        QCOMPARE(canvas, red);
+    }
+
+    // Steps: "open K" opens a page of key K (a number, or "none") on its
+    // clean drawing, "open K other" on another drawing; "fill X" fills area
+    // X; "restart" records the page going back to clean; "leave" leaves the
+    // page as the canvas shows it; "undo", "redo". After the steps, the page
+    // opened last is expected to bring back, on Ctrl+Z, the areas `back`
+    // filled (none: nothing comes back), and to clear them again on redo.
+    void pagesAcrossOpenings_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("back");
+        QTest::addColumn<bool>("comesBack");
+        auto row = [](const char *name, const char *steps, const char *back) {
+            QTest::newRow(name) << QString::fromLatin1(steps) << QString::fromLatin1(back) << (*back != '-');
+        };
+        row("a page left comes back", "open 0,fill a,fill b,leave,open 0", "ab");
+        row("nothing left, nothing comes back", "open 0,leave,open 0", "-");
+        row("not on another key's page", "open 0,fill a,leave,open 1", "-");
+        row("each key its own page", "open 0,fill a,leave,open 1,fill b,leave,open 0", "a");
+        row("the newest page of a key replaces the older",
+            "open 0,fill a,leave,open 0,fill b,leave,open 0", "b");
+        row("a page left clean keeps the one before", "open 0,fill a,leave,open 0,leave,open 1,leave,open 0", "a");
+        row("left clean after a restart keeps the one before",
+            "open 0,fill a,leave,open 0,fill b,restart,leave,open 0", "a");
+        row("left clean after bringing it back and clearing it again",
+            "open 0,fill a,leave,open 0,undo,redo,leave,open 0", "a");
+        row("brought back, coloured on and left", "open 0,fill a,leave,open 0,undo,fill b,leave,open 0", "ab");
+        row("brought back, coloured on and cleared: nothing to keep",
+            "open 0,fill a,leave,open 0,undo,fill b,restart,leave,open 0", "-");
+        row("a page of no key is not kept", "open none,fill a,leave,open none", "-");
+        row("a page kept for another drawing does not come back", "open 0,fill a,leave,open 0 other", "-");
+        row("nor afterwards on its own drawing", "open 0,fill a,leave,open 0 other,leave,open 0", "-");
+    }
+
+    void pagesAcrossOpenings()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, back);
+        QFETCH(bool, comesBack);
+        CanvasHistory history;
+        QImage clean, canvas;
+        for (const QString &step : steps.split(QLatin1Char(','))) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            if (words[0] == QLatin1String("open")) {
+                const int key = words[1] == QLatin1String("none") ? CanvasHistory::NoKey : words[1].toInt();
+                clean = Areas(words.size() > 2);
+                canvas = clean;
+                history.OpenPage(key, canvas);
+            } else if (words[0] == QLatin1String("fill")) {
+                FillArea(history, canvas, words[1][0].toLatin1());
+            } else if (words[0] == QLatin1String("restart")) {
+                history.RecordChange(canvas, clean);
+                canvas = clean;
+            } else if (words[0] == QLatin1String("leave")) {
+                history.LeavePage(canvas, clean);
+            } else if (words[0] == QLatin1String("undo")) {
+                history.Undo(canvas);
+            } else {
+                history.Redo(canvas);
+            }
+        }
+        QCOMPARE(history.CanUndo(), comesBack);
+        history.Undo(canvas);
+        QCOMPARE(canvas, comesBack ? Filled(clean, back) : clean);
+        QVERIFY(!history.CanUndo());
+        history.Redo(canvas);
+        QCOMPARE(canvas, clean);
+    }
+
+    // The pages kept count in the cap with the open page's changes, and
+    // the oldest go first: a page is as old as its leaving, older than any
+    // change made since.
+    void pagesCountInTheCap()
+    {
+        const QImage clean = Comb(400, 400);
+        const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 0, 192), qRgb(0, 192, 0)};
+        CanvasHistory history;
+        QImage canvas;
+        auto fill = [&](int i) { history.Fill(canvas, 0, 0, canvas.pixel(0, 0), colours[i % 3]); };
+
+        // Four pages, each one fill of the whole comb: the first left goes.
+        std::size_t page = 0;
+        for (int key = 0; key < 4; ++key) {
+            canvas = clean;
+            history.OpenPage(key, canvas);
+            fill(key);
+            history.LeavePage(canvas, clean);
+            page = key == 0 ? history.Bytes() : page;
+            QVERIFY(history.Bytes() <= CanvasHistory::ByteCap);
+        }
+        QVERIFY(4 * page > CanvasHistory::ByteCap && 3 * page <= CanvasHistory::ByteCap);
+
+        // The last page left comes back; fills on it push out first the
+        // pages left before it, then the page itself, never the fills.
+        canvas = clean;
+        history.OpenPage(3, canvas);
+        QVERIFY(history.CanUndo());
+        for (int i = 1; i <= 3; ++i) {
+            fill(i);
+            QVERIFY(history.Bytes() <= CanvasHistory::ByteCap);
+        }
+        int undone = 0;
+        while (history.CanUndo()) {
+            history.Undo(canvas);
+            ++undone;
+        }
+        QCOMPARE(undone, 3); // the fills; the page brought back went last
+        QCOMPARE(canvas, clean);
+        for (int key = 0; key < 3; ++key) {
+            QImage other = clean;
+            history.OpenPage(key, other);
+            QVERIFY2(!history.CanUndo(), qPrintable(QStringLiteral("key %1 still kept").arg(key)));
+        }
     }
 
     // A restart of a drawing with many fills comes back exactly, and is kept

@@ -92,7 +92,11 @@ class TestDisegnaHistory : public QObject {
     }
 
 private slots:
-    void init() { sounds_ = std::make_unique<FakeWaveOutput>(); }
+    void init()
+    {
+        sounds_ = std::make_unique<FakeWaveOutput>();
+        Disegna::History() = CanvasHistory(); // no page kept from another case
+    }
 
     void cleanup()
     {
@@ -215,31 +219,46 @@ private slots:
         QCOMPARE(window->grab().toImage().pixel(Wall), qRgb(255, 255, 255));
     }
 
-    // The history lives as long as the page: a window loaded afresh, or a
-    // new picture assigned, has nothing to take back.
-    void newPageHasNoHistory_data()
+    // A page left, however it was left, is one step back when its season
+    // opens again in this run: the restart that cleared it. Ctrl+Z shows it
+    // as it was left, Ctrl+Y clears it again, and nothing older is there. A
+    // picture of no season starts with nothing to take back.
+    void pageComesBack_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("back button, loaded again") << "back";
-        QTest::newRow("close box, loaded again") << "close";
-        QTest::newRow("picture assigned") << "picture";
+        QTest::addColumn<bool>("comesBack");
+        QTest::newRow("back button, loaded again") << "back" << true;
+        QTest::newRow("close box, loaded again") << "close" << true;
+        QTest::newRow("another season chosen, then this one") << "other" << true;
+        QTest::newRow("the same season chosen again") << "same" << true;
+        QTest::newRow("a picture of no season assigned") << "picture" << false;
     }
 
-    void newPageHasNoHistory()
+    void pageComesBack()
     {
         QFETCH(QString, how);
+        QFETCH(bool, comesBack);
+        const int season = 1;
         Disegna *window = Shown();
         QVERIFY(window);
+        window->SetPicture(Drawings::Synthetic(), season);
         ClickOn(window, QStringLiteral("Image10"));
         Controls::ClickAt(window, Sky);
+        ClickOn(window, QStringLiteral("Image3"));
+        Controls::ClickAt(window, Wall);
         ClickOn(window, QStringLiteral("Command2"));
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(window->PersistentImage().pixel(Sky), PencilRgb(10)); // the history was there
-        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-        QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
+        const QImage left = window->PersistentImage();
+        QCOMPARE(left.pixel(Sky), PencilRgb(10)); // the history was there
+        QCOMPARE(left.pixel(Wall), PencilRgb(3));
 
         if (how == QLatin1String("picture")) {
             window->SetPicture(Drawings::Synthetic());
+        } else if (how == QLatin1String("other")) {
+            window->SetPicture(Drawings::Synthetic(), season + 1);
+            window->SetPicture(Drawings::Synthetic(), season);
+        } else if (how == QLatin1String("same")) {
+            window->SetPicture(Drawings::Synthetic(), season);
         } else {
             QPointer<Disegna> old(window);
             if (how == QLatin1String("back"))
@@ -253,17 +272,48 @@ private slots:
             window->show();
             window->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(window));
+            window->SetPicture(Drawings::Synthetic(), season);
         }
         const QImage clean = window->PersistentImage();
         QCOMPARE(clean, CleanCanvas(window->GetPicture()));
         sounds_->names.clear();
+        const QImage back = comesBack ? left : clean;
         for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
             QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(window->PersistentImage(), back);
+            QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(window->PersistentImage(), back);
+            QTRY_COMPARE(window->grab().toImage().pixel(Wall), back.pixel(Wall));
+            QTest::keyClick(window, modifiers & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y, modifiers);
             QCOMPARE(window->PersistentImage(), clean);
             QTest::keyClick(window, modifiers & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y, modifiers);
             QCOMPARE(window->PersistentImage(), clean);
         }
         QVERIFY(sounds_->names.isEmpty());
+    }
+
+    // Kept for their seasons: a page comes back on its own season only,
+    // and a page that comes back replaces nothing until it is left again.
+    void pagesKeptBySeason()
+    {
+        Disegna *window = Shown();
+        QVERIFY(window);
+        std::map<int, QImage> left;
+        const int pencils[] = {10, 3, 12};
+        for (int season = 0; season < 3; ++season) {
+            window->SetPicture(Drawings::Synthetic(), season);
+            ClickOn(window, QStringLiteral("Image%1").arg(pencils[season]));
+            Controls::ClickAt(window, season == 1 ? Wall : Sky);
+            left[season] = window->PersistentImage();
+        }
+        window->SetPicture(Drawings::Synthetic(), 3); // nothing kept for winter
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window->PersistentImage(), CleanCanvas(window->GetPicture()));
+        for (int season : {1, 0, 2, 1}) {
+            window->SetPicture(Drawings::Synthetic(), season);
+            QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY2(window->PersistentImage() == left[season], qPrintable(QStringLiteral("season %1").arg(season)));
+        }
     }
 };
 

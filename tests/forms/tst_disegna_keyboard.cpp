@@ -293,7 +293,7 @@ private slots:
         Disegna *window = Shown();
         QVERIFY(TabTo(window, QStringLiteral("Canvas")));
         CanvasCursor *cursor = Canvas(window);
-        QCOMPARE(cursor->Position(), Disegna::VisibleCanvas().center());
+        QCOMPARE(cursor->Position(), Disegna::VisibleRect.center());
         for (int i = 0; i < 60; ++i)
             QTest::keyClick(cursor, Qt::Key_Left, Qt::ShiftModifier);
         for (int i = 0; i < 60; ++i)
@@ -378,6 +378,19 @@ private slots:
         QCOMPARE(cursor->Position(), Dot);
     }
 
+    // The mark is a guide on the screen: the picture that Ctrl+S saves and
+    // Ctrl+C copies while the canvas has the focus is the drawing without it.
+    void keptPictureLeavesTheMarkOut()
+    {
+        Disegna *window = Shown();
+        QVERIFY(TabTo(window, QStringLiteral("Canvas")));
+        QTRY_COMPARE(window->grab().toImage().pixel(Disegna::VisibleRect.center() + QPoint(2, 0)), Black);
+        QImage expected = window->PersistentImage().copy(Disegna::VisibleRect);
+        expected.setPixel(QPoint(272, 32) - Disegna::VisibleRect.topLeft(), White); // Image14
+        QCOMPARE(window->VisibleCanvas().convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(FocusName(), QStringLiteral("Canvas"));
+    }
+
     // The mark is a guide on the screen: a page printed while the canvas
     // has the focus shows the drawing without it.
     void printLeavesTheMarkOut()
@@ -390,7 +403,7 @@ private slots:
         white.fill(White);
         window->SetPicture(std::make_shared<const QImage>(white));
         QVERIFY(TabTo(window, QStringLiteral("Canvas")));
-        QTRY_COMPARE(window->grab().toImage().pixel(Disegna::VisibleCanvas().center() + QPoint(2, 0)), Black);
+        QTRY_COMPARE(window->grab().toImage().pixel(Disegna::VisibleRect.center() + QPoint(2, 0)), Black);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
         Platform::SetPrintToPdf(pdf);
@@ -414,7 +427,7 @@ private slots:
                 if (qGray(page.pixel(x, y)) < 250)
                     drawn |= QRect(x, y, 1, 1);
         QVERIFY(drawn.width() > page.width() / 2);
-        const QRect visible = Disegna::VisibleCanvas();
+        const QRect visible = Disegna::VisibleRect;
         const qreal scale = drawn.width() / 730.0;
         const QRect canvasOnPage(drawn.left() + qCeil(visible.left() * scale) + 2, drawn.top() + qCeil(visible.top() * scale) + 2,
                                  int(visible.width() * scale) - 4, int(visible.height() * scale) - 4);

@@ -112,7 +112,7 @@ private slots:
         window_->SetPicture(std::make_shared<const QImage>(Coded()));
         const QImage whole = window_->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(whole.size(), QSize(qRound(730 * ratio), qRound(517 * ratio)));
-        const QRect visible = Disegna::VisibleCanvas();
+        const QRect visible = Disegna::VisibleRect;
         const QRect dot(272, 32, 1, 1); // Image14 lies over the canvas there
         auto mismatch = [&](const QImage &shown, const QRect &canvasPart, const QRect &filled) -> QString {
             for (int dy = DeviceOf(canvasPart.top(), ratio); Shown(dy, ratio) <= canvasPart.bottom(); ++dy)
