@@ -57,6 +57,10 @@ program_env() {
   [[ -n ${PROGRAM_SESSION_MANAGER:-} ]] && e+=(SESSION_MANAGER="$PROGRAM_SESSION_MANAGER")
   # The program's diagnostics, e.g. PROGRAM_LOGGING_RULES='brindolia.*=true'.
   [[ -n ${PROGRAM_LOGGING_RULES:-} ]] && e+=(QT_LOGGING_RULES="$PROGRAM_LOGGING_RULES")
+  # A desktop scale the user chose (QT_SCALE_FACTOR), and a session with
+  # assistive technology on (needs a11y).
+  [[ -n ${PROGRAM_SCALE:-} ]] && e+=(QT_SCALE_FACTOR="$PROGRAM_SCALE")
+  [[ -n ${PROGRAM_A11Y:-} ]] && e+=(DBUS_SESSION_BUS_ADDRESS="$E2E_SESSION_BUS" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
   [[ -n ${ASAN_OPTIONS:-} ]] && e+=(ASAN_OPTIONS="$ASAN_OPTIONS")
   [[ -n ${UBSAN_OPTIONS:-} ]] && e+=(UBSAN_OPTIONS="$UBSAN_OPTIONS")
   printf '%s\n' "${e[@]}"
@@ -566,4 +570,12 @@ end_normally() {
   local box; box=$(wait_window "$1" Uscita 10)
   answer_question "$box" yes
   wait_exit "$1" 10 || fail "the program still runs 10 s after Yes"
+}
+
+# a11y PID COMMAND...: the assistive technology client (a11y_client.py) on
+# the accessibility bus of the a11y service, reading or pressing the
+# accessible objects of the copy with that pid.
+a11y() {
+  env -i PATH=/usr/bin:/bin HOME="$CASE_DIR/home" DBUS_SESSION_BUS_ADDRESS="$E2E_SESSION_BUS" \
+    AT_SPI_BUS_ADDRESS="$E2E_A11Y_BUS" "$E2E_A11Y_PYTHON" "$E2E_DIR/a11y_client.py" "$@"
 }
