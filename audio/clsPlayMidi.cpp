@@ -4,6 +4,7 @@
 #include "platform/files/FileSearch.h"
 #include "platform/midi/MidiCommandLayer.h"
 #include "platform/files/ShortPath.h"
+#include "platform/sound/SoundLog.h"
 
 #include <QFile>
 #include <cstring>
@@ -41,6 +42,7 @@ bool clsPlayMidi::IsPlaying()
 QVariant clsPlayMidi::mmPlay()
 {
     if (!Platform::FileFound(fileName_)) {
+        qCWarning(SoundLog, "music file \"%s\" not found", qUtf8Printable(fileName_));
         open_ = false;
         return {};
     }
@@ -55,6 +57,8 @@ QVariant clsPlayMidi::mmPlay()
     const QByteArray tail = QByteArray(" type sequencer alias ") + Alias;
     if (length == 0 || length >= BufferLength
         || head.size() + length + tail.size() > BufferLength) {
+        qCWarning(SoundLog, "music file \"%s\" not opened: no short form of its path fits the command",
+                  qUtf8Printable(fileName_));
         open_ = false;
         return {};
     }

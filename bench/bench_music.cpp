@@ -152,8 +152,56 @@ void SoundFontLoad(benchmark::State &state)
     state.counters["synth_MB"] = static_cast<double>(addedKb) / 1024.0;
 }
 
+// A tune of exactly the size the player takes, all notes, a note every few
+// ticks: its open (on the window's thread) and its first rendering, in which
+// FluidSynth turns the file into its events while it holds the
+// synthesizer; and the memory that adds. With at_limit 0, that tune grown
+// to 200 MB instead, which the open refuses.
+void TuneAtTheLimit(benchmark::State &state)
+{
+    const bool refused = state.range(0) == 0;
+    const QString file = Folder().filePath(refused ? QStringLiteral("grown.mid") : QStringLiteral("limit.mid"));
+    if (!QFile::exists(file)) {
+        QByteArray tune("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\0", 22);
+        const char note[] = {10, '\x90', 60, 100, 10, '\x80', 60, 0};
+        while (tune.size() + qsizetype{sizeof note} + 4 <= FluidMidiLayer::MaxMidiBytes)
+            tune.append(note, sizeof note);
+        tune.append("\0\xff\x2f\0", 4);
+        const auto length = static_cast<quint32>(tune.size() - 22);
+        for (int i = 0; i < 4; ++i)
+            tune[18 + i] = static_cast<char>(length >> (24 - 8 * i));
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(tune) != tune.size()
+            || (refused && !f.resize(qint64{200} << 20))) {
+            state.SkipWithError("cannot write the tune");
+            return;
+        }
+    }
+    const QByteArray open = "open \"" + QFile::encodeName(file) + "\" type sequencer alias M";
+    FluidMidiLayer layer(Mode(false));
+    layer.WarmUp();
+    layer.Render(1); // the synthesizer is loaded
+    long addedKb = 0;
+    unsigned result = 0;
+    for (auto _ : state) {
+        const long before = StatusKb("VmRSS");
+        result = layer.SendString(open.constData(), nullptr, 0);
+        if (result == 0) {
+            layer.SendString("play M", nullptr, 0);
+            layer.Render(512);
+        }
+        state.PauseTiming();
+        addedKb = std::max(addedKb, StatusKb("VmRSS") - before);
+        layer.SendString("close M", nullptr, 0);
+        state.ResumeTiming();
+    }
+    state.counters["opened"] = result == 0;
+    state.counters["added_MB"] = static_cast<double>(addedKb) / 1024.0;
+}
+
 } // namespace
 
+BENCHMARK(TuneAtTheLimit)->ArgName("at_limit")->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SoundFontLoad)->ArgName("font")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstRestartMusic)->ArgName("desktop")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(LaterRestartMusic)->ArgName("desktop")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/AniPushButton.h"
 
+#include "controls/FocusMark.h"
+#include "controls/ReturnKeyFilter.h"
+
 #include <QPainter>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
 
 namespace {
 
@@ -16,6 +17,7 @@ AniPushButton::AniPushButton(QWidget *parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    ReturnKeyFilter::Install(this);
     connect(this, &QAbstractButton::clicked, this, [this] { emit press(index_); });
     connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
@@ -124,11 +126,8 @@ void AniPushButton::paintEvent(QPaintEvent *)
         }
     }
 
-    if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = rect().adjusted(4, 4, -4, -4);
-        option.backgroundColor = faceColor_;
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-    }
+    // The program's own mark rather than the style's, which tints the
+    // whole face: inside the bevel, or round a frame that fills the face.
+    if (hasFocus())
+        FocusMark::Draw(painter, fillsFace ? rect() : rect().adjusted(Bevel + 1, Bevel + 1, -Bevel - 1, -Bevel - 1));
 }

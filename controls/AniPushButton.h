@@ -14,6 +14,7 @@
 // pictures: frame 1 at rest, frame 2 while held down. A frame's alpha
 // channel is its transparency mask. One press per completed click, carrying
 // the button's index in its control array (-1 when it belongs to none).
+// With the focus, Return and Enter press it as Space does.
 class AniPushButton : public QAbstractButton {
     Q_OBJECT
 

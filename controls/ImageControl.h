@@ -8,7 +8,10 @@
 
 // An image control: shows a picture, either unscaled at its top-left corner
 // or stretched to the control's size, with an optional custom pointer, and
-// reports clicks. It takes no focus and draws nothing where it has no picture.
+// reports clicks. It takes no focus unless its window gives it a focus
+// policy; with the focus it shows a focus mark, and Space, Return and Enter
+// click it. One with a click handler is a button to assistive technology,
+// with a press action; one without is a picture.
 class ImageControl : public QWidget {
     Q_OBJECT
 
@@ -24,6 +27,11 @@ public:
     // A custom pointer over the whole control; none means the standard arrow.
     void SetMouseIcon(const std::optional<QCursor> &cursor);
 
+    // Something handles its click.
+    bool Clickable() const;
+    // A click that comes from no pointer: a key or an assistive technology.
+    void Press();
+
 signals:
     void Click();
 
@@ -31,8 +39,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // The part of the control that shows, in its own coordinates.
+    QRect ShownRect() const;
+
     Picture picture_;
     bool stretch_ = false;
     bool pressedInside_ = false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/CanvasHistory.h"
 
+#include "forms/HistoryLog.h"
+
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
@@ -40,6 +42,8 @@ QRect CanvasHistory::Fill(QImage &image, int x, int y, QRgb surface, QRgb brush)
     if (changed.isEmpty())
         return changed;
     if (!Recordable(image)) {
+        qCWarning(HistoryLog, "history emptied: a fill on a %dx%d canvas of format %d cannot be stored", image.width(),
+                  image.height(), static_cast<int>(image.format()));
         Clear(); // a change that cannot be taken back ends what came before it
         return changed;
     }
@@ -57,6 +61,11 @@ void CanvasHistory::RecordChange(const QImage &before, const QImage &after)
 {
     Change change;
     if (!Diff(before, after, change)) {
+        qCWarning(HistoryLog,
+                  "history emptied: a change from a %dx%d canvas (format %d) to a %dx%d one (format %d) cannot be "
+                  "stored: the sizes differ, the pixels are not of 32 bits, or it holds more than %d pairs of colours",
+                  before.width(), before.height(), static_cast<int>(before.format()), after.width(), after.height(),
+                  static_cast<int>(after.format()), Limit + 1);
         Clear();
         return;
     }

@@ -3,7 +3,10 @@
 
 #include "audio/WaveSound.h"
 #include "controls/AniPushButton.h"
+#include "controls/CanvasCursor.h"
 #include "controls/ImageControl.h"
+#include "controls/ReturnKeyFilter.h"
+#include "controls/RovingFocus.h"
 #include "forms/CanvasExport.h"
 #include "forms/Form1.h"
 #include "modules/Artwork.h"
@@ -13,6 +16,7 @@
 #include "platform/desktop/Twips.h"
 #include "platform/desktop/WindowServices.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -22,6 +26,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -54,6 +59,40 @@ constexpr PencilSetting Pencils[14] = {
     {13, 6000, 0xFFFFFF, "Matita bianca"},
     {15, 6600, 0xFFFFC0, "Matita azzurro chiaro"},
 };
+
+// The colours the canvas can show, named as a colour ("il colore rosso")
+// and as an area ("un'area rossa").
+struct ColourName {
+    quint32 colour; // &H00BBGGRR
+    const char *colourWord;
+    const char *areaWord;
+};
+constexpr ColourName ColourNames[] = {
+    {0x000000, "nero", "nera"},
+    {0x404040, "grigio scuro", "grigio scuro"},
+    {0x004080, "marrone", "marrone"},
+    {0x0080FF, "arancione", "arancione"},
+    {0xC00000, "blu", "blu"},
+    {0x8080FF, "rosa salmone", "rosa salmone"},
+    {0x00FFFF, "giallo", "gialla"},
+    {0xE0E0E0, "grigio chiaro", "grigio chiaro"},
+    {0x808080, "grigio", "grigia"},
+    {0x008080, "verde oliva", "verde oliva"},
+    {0xC0C0FF, "rosa chiaro", "rosa chiaro"},
+    {0x0000FF, "rosso", "rossa"},
+    {0x008000, "verde scuro", "verde scuro"},
+    {0x00C000, "verde", "verde"},
+    {0xFFFFFF, "bianco", "bianca"},
+    {0xFFFFC0, "azzurro chiaro", "azzurro chiaro"},
+};
+
+const ColourName *FindColourName(quint32 colour)
+{
+    for (const ColourName &name : ColourNames)
+        if (name.colour == colour)
+            return &name;
+    return nullptr;
+}
 
 QRgb ColourToRgb(quint32 colour)
 {
@@ -89,6 +128,43 @@ QWidget *MakeBar(QWidget *parent, const QString &name, const QRect &geometry, co
     bar->setPalette(pal);
     bar->setGeometry(geometry);
     return bar;
+}
+
+// Qt hands a widget its press position rounded to whole units; at a
+// display scale above 1 that is the neighbour for a press on the right or
+// lower part of a pixel. From the exact position: the device pixel under the
+// pointer, and the canvas pixel the painter shows there, the one its centre
+// falls in; a centre on the line between two goes to the upper or left one,
+// as Qt's painter draws it. Returns the centre of that canvas pixel.
+QPointF UnderPointer(QPointF exact, qreal ratio)
+{
+    if (!(ratio > 0))
+        return exact;
+    const auto pixel = [ratio](qreal v) {
+        // Device pixel n reports n / ratio, which may come back a hair
+        // below n when multiplied again.
+        const qreal device = std::floor(v * ratio + 1e-6);
+        return std::ceil((device + 0.5) / ratio) - 0.5;
+    };
+    return QPointF(pixel(exact.x()), pixel(exact.y()));
+}
+
+QString IndicatorName(quint32 colour)
+{
+    return QStringLiteral("Colore attuale: %1").arg(Disegna::ColourWord(ColourToRgb(colour)));
+}
+
+// The colouring window is a window to assistive technology, titled as
+// shown; its two frames are panels, not windows of their own.
+QAccessibleInterface *AccessibleFactory(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("Disegna"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    if (className == QLatin1String("QFrame") && qobject_cast<Disegna *>(object->parent()))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
+    return nullptr;
 }
 
 } // namespace
@@ -131,6 +207,8 @@ Disegna::Disegna()
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowCloseButtonHint)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleFactory), true);
+    Q_UNUSED(factoryInstalled);
     setObjectName(QStringLiteral("Disegna"));
     setWindowTitle(QStringLiteral("E ora prova a colorare  con il mouse"));
     setWindowIcon(Artwork::FilmStrip());
@@ -164,6 +242,7 @@ void Disegna::BuildControls()
 
     frame2_ = new QFrame(this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
+    frame2_->setAccessibleName(QStringLiteral("Comandi"));
     frame2_->setFrameStyle(QFrame::Box | QFrame::Sunken);
     // Its black ground is painted rather than set in its palette: the push
     // buttons on it would inherit a palette new to each load of the window,
@@ -177,6 +256,7 @@ void Disegna::BuildControls()
 
     frame1_ = new QFrame(this);
     frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame1_->setAccessibleName(QStringLiteral("Matite"));
     frame1_->setFrameStyle(QFrame::Box | QFrame::Sunken);
     frame1_->setAutoFillBackground(true);
     frame1_->setGeometry(Platform::TwipsRect(8280, -120, 2655, 7215));
@@ -201,7 +281,7 @@ void Disegna::BuildControls()
     // The bottom bar, back to front.
     image17_ = new ImageControl(frame2_);
     image17_->setObjectName(QStringLiteral("Image17"));
-    image17_->setAccessibleName(QStringLiteral("Colore attuale"));
+    image17_->setAccessibleName(IndicatorName(fillColor_));
     image17_->SetStretch(true);
     image17_->SetPicture(Artwork::LoadBlackPencil());
     image17_->setGeometry(Platform::TwipsRect(5760, 240, 2175, 495));
@@ -243,6 +323,15 @@ void Disegna::BuildControls()
     picture1_->SetPicture(Artwork::LoadPrinter());
     picture1_->setGeometry(Platform::TwipsRect(600, 240, 495, 495));
 
+    // The keyboard cursor over the canvas in view, behind every control.
+    // Made last, it comes last in the tab chain.
+    canvasCursor_ = new CanvasCursor(this);
+    canvasCursor_->setObjectName(QStringLiteral("Canvas"));
+    canvasCursor_->setAccessibleName(QStringLiteral("Disegno da colorare"));
+    canvasCursor_->setGeometry(VisibleRect);
+    canvasCursor_->SetPosition(VisibleRect.center());
+    canvasCursor_->lower();
+
     // No press on a control may reach the canvas underneath.
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->setAttribute(Qt::WA_NoMousePropagation);
@@ -251,6 +340,22 @@ void Disegna::BuildControls()
 
     setTabOrder(aniPushButton1_, command2_);
     setTabOrder(command2_, command1_);
+    // After the places above, the palette as one stop, then the canvas.
+    // Qt orders only controls that take the focus; the palette then leaves
+    // it to one pencil at a time.
+    QWidget *previous = command1_;
+    std::vector<QWidget *> column;
+    for (const PencilSetting &p : Pencils) {
+        ImageControl *pencil = Pencil(p.controlNumber);
+        pencil->setFocusPolicy(Qt::TabFocus);
+        setTabOrder(previous, pencil);
+        previous = pencil;
+        column.push_back(pencil);
+    }
+    setTabOrder(previous, canvasCursor_);
+    palette_ = new RovingFocus(column, this);
+    ReturnKeyFilter::Install(command1_);
+    ReturnKeyFilter::Install(command2_);
 
     Wire();
 }
@@ -265,6 +370,19 @@ void Disegna::Wire()
     connect(picture1_, &ImageControl::Click, this, &Disegna::Picture1_Click);
     connect(command2_, &QPushButton::clicked, this, &Disegna::Command2_Click);
     connect(aniPushButton1_, &AniPushButton::press, this, &Disegna::AniPushButton1_Press);
+
+    // The keyboard's way to the palette and the canvas: a pencil pressed is
+    // where Tab enters the palette; the canvas cursor presses as a click at
+    // its pixel does.
+    for (const PencilSetting &p : Pencils) {
+        ImageControl *pencil = Pencil(p.controlNumber);
+        connect(pencil, &ImageControl::Click, palette_, [this, pencil] { palette_->SetCurrent(pencil); });
+    }
+    connect(canvasCursor_, &CanvasCursor::Pressed, this, [this](QPoint at) {
+        Form_MouseDown(1, 0, static_cast<float>(at.x()), static_cast<float>(at.y()));
+    });
+    connect(canvasCursor_, &CanvasCursor::JumpRequested, this, &Disegna::JumpToArea);
+    canvasCursor_->SetDescriber([this] { return DescribeCursor(); });
 
     // Taking back and bringing back changes of the canvas: keys only, no
     // control of their own, and no sound.
@@ -301,6 +419,8 @@ void Disegna::PaintPicture()
     PaintCleanPage(image_, picture_);
     mayDiffer_ = false;
     update();
+    if (canvasCursor_)
+        canvasCursor_->DescriptionChanged();
 }
 
 void Disegna::LeavePage()
@@ -320,11 +440,14 @@ QImage Disegna::VisibleCanvas()
 {
     // Drawn as the screen draws it, one pixel per canvas pixel whatever the
     // display's scale: the canvas, and Image14 in front of it.
+    // The keyboard cursor is a guide on the screen, not part of the picture.
     QImage visible(VisibleRect.size(), QImage::Format_RGB32);
+    canvasCursor_->SetMarkHidden(true);
     {
         QPainter painter(&visible);
         render(&painter, QPoint(), QRegion(VisibleRect));
     }
+    canvasCursor_->SetMarkHidden(false);
     return visible;
 }
 
@@ -334,6 +457,57 @@ void Disegna::Repaint(const QRect &changed)
         return;
     mayDiffer_ = true;
     update(changed);
+    canvasCursor_->DescriptionChanged();
+}
+
+const Platform::FillAreas &Disegna::Areas()
+{
+    // Every change of the canvas detaches it and gives it a new key.
+    if (!areas_ || areasKey_ != image_.cacheKey()) {
+        areas_.emplace(image_, VisibleRect);
+        areasKey_ = image_.cacheKey();
+    }
+    return *areas_;
+}
+
+QString Disegna::ColourWord(QRgb rgb)
+{
+    const ColourName *name = FindColourName(RgbToColour(rgb));
+    return name ? QString::fromUtf8(name->colourWord) : QString();
+}
+
+QString Disegna::AreaWord(QRgb rgb)
+{
+    const ColourName *name = FindColourName(RgbToColour(rgb));
+    return name ? QString::fromUtf8(name->areaWord) : QString();
+}
+
+void Disegna::JumpToArea(int step)
+{
+    const Platform::FillAreas &areas = Areas();
+    const QPoint at = canvasCursor_->Position();
+    const int area = step < 0 ? areas.Previous(at) : areas.Next(at);
+    if (area >= 0)
+        canvasCursor_->SetPosition(areas.First(area));
+}
+
+QString Disegna::DescribeCursor()
+{
+    const Platform::FillAreas &areas = Areas();
+    const QPoint at = canvasCursor_->Position();
+    const int area = areas.At(at);
+    if (area < 0)
+        return QString();
+    QString word = AreaWord(areas.Colour(area));
+    if (word.isEmpty())
+        word = QStringLiteral("di un altro colore");
+    const int size = areas.VisibleSize(area);
+    return QStringLiteral("Cursore sul punto %1, %2: area %3 di %4, %5 di %6")
+        .arg(at.x())
+        .arg(at.y())
+        .arg(word, size == 1 ? QStringLiteral("1 punto") : QStringLiteral("%1 punti").arg(size))
+        .arg(area + 1)
+        .arg(areas.Count());
 }
 
 qint64 Disegna::Point(float x, float y) const
@@ -375,6 +549,7 @@ void Disegna::Image_Click(int controlNumber)
     SoundsModule::PlayFlopSound();
     fillColor_ = pencil->colour;
     image17_->SetPicture(Pencil(controlNumber)->GetPicture());
+    image17_->setAccessibleName(IndicatorName(fillColor_));
 }
 
 void Disegna::Command1_Click()
@@ -391,7 +566,11 @@ void Disegna::PrintForm()
 {
     // The client area as the screen shows it, controls included, taken
     // now; the print system, however slow, is the worker's to wait for.
-    Platform::QueuePrint(grab().toImage());
+    // The keyboard cursor is a guide on the screen, not part of the page.
+    canvasCursor_->SetMarkHidden(true);
+    const QImage page = grab().toImage();
+    canvasCursor_->SetMarkHidden(false);
+    Platform::QueuePrint(page);
 }
 
 void Disegna::Command2_Click()
@@ -423,22 +602,31 @@ void Disegna::AniPushButton1_Press(qint16)
     Unload();
 }
 
-void Disegna::paintEvent(QPaintEvent *event)
+void Disegna::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     // One image pixel per client pixel; at larger display scales each
-    // becomes a sharp block.
+    // becomes a sharp block. The whole image is drawn, within the device
+    // pixels the paint event covers, so that each device pixel shows the
+    // same canvas pixel whatever part is repainted: the rule a press follows.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRect r = event->rect();
-    painter.drawImage(r, image_, r);
+    painter.drawImage(rect(), image_);
 }
 
 void Disegna::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    const QPointF pos = event->position();
+    const QPointF pos = UnderPointer(event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0))), devicePixelRatioF());
     Form_MouseDown(static_cast<int>(event->button()), static_cast<int>(event->modifiers()),
                    static_cast<float>(pos.x()), static_cast<float>(pos.y()));
+}
+
+void Disegna::showEvent(QShowEvent *event)
+{
+    // The focus mark shows from the start, not only after a first Tab:
+    // Qt forgets the keyboard's focus changes whenever a window shows.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    QWidget::showEvent(event);
 }
 
 void Disegna::closeEvent(QCloseEvent *event)

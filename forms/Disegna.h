@@ -2,16 +2,20 @@
 #pragma once
 
 #include "forms/CanvasHistory.h"
+#include "platform/imaging/FillAreas.h"
 #include "platform/imaging/Picture.h"
 
 #include <QImage>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class AniPushButton;
+class CanvasCursor;
 class ImageControl;
 class QFrame;
 class QPushButton;
+class RovingFocus;
 
 // The colouring window. Its own surface is the canvas: a persistent image of
 // the client area, cleared to the background and the window's picture
@@ -23,7 +27,8 @@ class Disegna : public QWidget {
 public:
     static constexpr int ClientWidth = 730;
     static constexpr int ClientHeight = 517;
-    // The part of the canvas the bars leave in view.
+    // The part of the canvas the bars leave in view, where the keyboard
+    // cursor moves.
     static constexpr QRect VisibleRect{25, 25, 503, 431};
     // The page of a picture that is no season's.
     static constexpr int NoSeason = CanvasHistory::NoKey;
@@ -57,9 +62,18 @@ public:
     qint64 Point(float x, float y) const;
     const QImage &PersistentImage() const { return image_; }
 
+    // The areas a press in view can fill, numbered in the keyboard's
+    // jump order; kept until the canvas changes.
+    const Platform::FillAreas &Areas();
+    // Italian words for a colour of the canvas: "rosso" for the current
+    // colour, "rossa" for an area; empty for a colour that has no name.
+    static QString ColourWord(QRgb rgb);
+    static QString AreaWord(QRgb rgb);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -84,6 +98,9 @@ private:
     // Keeps the page for its season, as the window leaves it.
     void LeavePage();
     void Repaint(const QRect &changed); // a change of the canvas, to the screen
+    // The keyboard cursor to the first pixel of the area `step` areas on.
+    void JumpToArea(int step);
+    QString DescribeCursor();
 
     QImage image_;
     Picture picture_;
@@ -105,4 +122,8 @@ private:
     QPushButton *command1_ = nullptr;
     QPushButton *command2_ = nullptr;
     AniPushButton *aniPushButton1_ = nullptr;
+    CanvasCursor *canvasCursor_ = nullptr;
+    RovingFocus *palette_ = nullptr; // the pencils as one keyboard stop
+    std::optional<Platform::FillAreas> areas_;
+    qint64 areasKey_ = 0; // the canvas's cache key when the areas were found
 };

@@ -98,6 +98,9 @@ Form1::Form1()
     BuildSeasonButtons();
     Wire();
 
+    // The first place of the tab order has the focus when the window first shows.
+    seasonButtons_[3]->setFocus();
+
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
 }
 
@@ -260,6 +263,14 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    // The focus mark shows from the start, not only after a first Tab:
+    // Qt forgets the keyboard's focus changes whenever a window shows.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    QMainWindow::showEvent(event);
 }
 
 void Form1::changeEvent(QEvent *event)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/InstanceGuard.h"
 
+#include "platform/desktop/LockLog.h"
 #include "platform/desktop/WindowServices.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <pwd.h>
@@ -37,10 +39,14 @@ public:
                 held_ = true;
                 return;
             }
-            if (errno != EWOULDBLOCK)
+            if (errno != EWOULDBLOCK) {
+                qCWarning(LockLog, "the folder's turn cannot be taken, going on without it: %s",
+                          std::strerror(errno));
                 return;
+            }
             nanosleep(&pause, nullptr);
         }
+        qCWarning(LockLog, "the folder's turn was held for 5 s, going on without it");
     }
     ~FolderTurn()
     {
@@ -56,11 +62,19 @@ private:
 };
 
 // A folder the user alone may write to.
-bool Private(int folder)
+bool Private(int folder, const QString &path)
 {
     struct stat st {};
-    return fstat(folder, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()
-           && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (fstat(folder, &st) != 0) {
+        qCWarning(LockLog, "the folder \"%s\" cannot be looked at: %s", qUtf8Printable(path),
+                  std::strerror(errno));
+        return false;
+    }
+    if (S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    qCWarning(LockLog, "the folder \"%s\" is not private (owner %u, mode %04o), not used", qUtf8Printable(path),
+              static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_mode & 07777));
+    return false;
 }
 
 bool SameFile(const struct stat &a, const struct stat &b)
@@ -85,9 +99,12 @@ InstanceGuard::InstanceGuard(const QString &lockPath)
     const QFileInfo place(lockPath);
     name_ = QFile::encodeName(place.fileName());
     folder_ = open(QFile::encodeName(place.path()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder_ < 0)
+    if (folder_ < 0) {
+        qCWarning(LockLog, "the folder \"%s\" cannot be opened: %s", qUtf8Printable(place.path()),
+                  std::strerror(errno));
         return;
-    if (!Private(folder_)) {
+    }
+    if (!Private(folder_, place.path())) {
         close(folder_);
         folder_ = -1;
         return;
@@ -95,19 +112,34 @@ InstanceGuard::InstanceGuard(const QString &lockPath)
     const FolderTurn turn(folder_);
     // A few rounds: each either takes the guard, finds it held, or clears
     // something that cannot be locked out of the way.
+    bool told = false; // a reason for not using the place has been written
     for (int round = 0; round < 4; ++round) {
         bool isFile = false;
         bool notAGuard = false;
         const int fd = OpenPlace(isFile, notAGuard);
         if (fd < 0) {
+            if (!notAGuard) {
+                qCWarning(LockLog, "the lock \"%s\" cannot be opened: %s", qUtf8Printable(lockPath),
+                          std::strerror(errno));
+                told = true;
+                break;
+            }
             // Cleared away: unlinkat never follows a link and never
             // removes a folder.
-            if (!notAGuard || unlinkat(folder_, name_.constData(), 0) != 0)
+            if (unlinkat(folder_, name_.constData(), 0) != 0) {
+                qCWarning(LockLog, "what stands at \"%s\" is no lock and cannot be cleared: %s",
+                          qUtf8Printable(lockPath), std::strerror(errno));
+                told = true;
                 break;
+            }
             continue;
         }
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             previous_ = errno == EWOULDBLOCK;
+            told = !previous_;
+            if (told)
+                qCWarning(LockLog, "the lock \"%s\" cannot be locked: %s", qUtf8Printable(lockPath),
+                          std::strerror(errno));
             close(fd);
             break;
         }
@@ -120,6 +152,8 @@ InstanceGuard::InstanceGuard(const QString &lockPath)
         heldIsFile_ = isFile;
         return;
     }
+    if (!previous_ && !told)
+        qCWarning(LockLog, "the lock \"%s\" kept changing while it was taken, not used", qUtf8Printable(lockPath));
     close(folder_);
     folder_ = -1;
 }
@@ -210,6 +244,7 @@ bool PreviousInstance()
                 return g;
             delete g;
         }
+        qCWarning(LockLog, "no usable place; this copy runs without its guard against a second copy");
         return static_cast<InstanceGuard *>(nullptr);
     }();
     static const bool releasedAtEnd = [] {

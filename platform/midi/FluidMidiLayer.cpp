@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/midi/FluidMidiLayer.h"
 
+#include "platform/files/RegularFile.h"
 #include "platform/midi/FluidSynthLibrary.h"
-#include "platform/sound/SoundServerModule.h"
 #include "platform/midi/SynthOutput.h"
+#include "platform/sound/SoundLog.h"
+#include "platform/sound/SoundServerModule.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +24,9 @@ struct FluidMidiLayer::Engine {
     fluid_settings_t *settings = nullptr;
     fluid_synth_t *synth = nullptr;
     bool soundFontLoaded = false;
+    // The SoundFont's file, open while the synthesizer may read it: the
+    // synthesizer was given this very file by the descriptor's name.
+    RegularFile soundFont;
     std::unique_ptr<SynthOutput> output; // none when rendering into memory
 
     // The sequencers run inside the rendering, on the output's thread: the
@@ -117,15 +122,6 @@ struct FluidMidiLayer::Loader {
 
 namespace {
 
-void SilenceLibraryLog(const FluidSynthLibrary &fluid)
-{
-    static std::once_flag once;
-    std::call_once(once, [&fluid] {
-        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-            fluid.fluid_set_log_function(level, nullptr, nullptr);
-    });
-}
-
 // A Standard MIDI File: a header chunk of at least six bytes with a known
 // format, at least one track and a time division, followed by a track chunk
 // that lies inside the file.
@@ -152,6 +148,18 @@ bool IsStandardMidiFile(const QByteArray &d)
 QByteArray Lower(QByteArray s)
 {
     return s.toLower();
+}
+
+// A file as a person knows it: the player names its tune through a
+// descriptor it holds ("/proc/self/fd/7").
+QString Shown(const QString &path)
+{
+    if (path.startsWith(QLatin1String("/proc/self/fd/"))) {
+        const QString target = QFileInfo(path).symLinkTarget();
+        if (!target.isEmpty())
+            return target;
+    }
+    return path;
 }
 
 } // namespace
@@ -202,10 +210,11 @@ std::shared_ptr<FluidMidiLayer::Engine> LoadEngine(const FluidMidiLayer::Options
     if (engine->fluid == nullptr)
         return engine;
     const FluidSynthLibrary &fluid = *engine->fluid;
-    SilenceLibraryLog(fluid);
     engine->settings = fluid.new_fluid_settings();
-    if (engine->settings == nullptr)
+    if (engine->settings == nullptr) {
+        qCWarning(SoundLog, "music: FluidSynth could not make its settings");
         return engine;
+    }
     fluid.fluid_settings_setnum(engine->settings, "synth.sample-rate", FluidMidiLayer::SampleRate);
     fluid.fluid_settings_setnum(engine->settings, "synth.gain", 0.6);
     fluid.fluid_settings_setint(engine->settings, "synth.polyphony", 96);
@@ -214,19 +223,33 @@ std::shared_ptr<FluidMidiLayer::Engine> LoadEngine(const FluidMidiLayer::Options
     // writes: no timer thread of its own wakes up while the music plays.
     fluid.fluid_settings_setstr(engine->settings, "player.timing-source", "sample");
     engine->synth = fluid.new_fluid_synth(engine->settings);
-    if (engine->synth == nullptr)
+    if (engine->synth == nullptr) {
+        qCWarning(SoundLog, "music: FluidSynth could not make its synthesizer");
         return engine;
-    for (const QString &font : options.soundFonts) {
-        if (!QFileInfo(font).isFile())
-            continue;
-        if (fluid.fluid_synth_sfload(engine->synth, QFile::encodeName(font).constData(), 1) != FLUID_FAILED) {
-            engine->soundFontLoaded = true;
-            break;
-        }
     }
+    QStringList tried;
+    for (const QString &font : options.soundFonts) {
+        RegularFile file(font, FluidMidiLayer::MaxSoundFontBytes);
+        if (!file.IsOpen()) {
+            tried << QStringLiteral("\"%1\": %2").arg(font, file.Error());
+            continue;
+        }
+        if (fluid.fluid_synth_sfload(engine->synth, file.ProcPath().constData(), 1) == FLUID_FAILED) {
+            tried << QStringLiteral("\"%1\": FluidSynth cannot load it").arg(font);
+            continue;
+        }
+        engine->soundFontLoaded = true;
+        engine->soundFont = std::move(file);
+        break;
+    }
+    if (!engine->soundFontLoaded)
+        qCWarning(SoundLog, "music: no SoundFont: %s", qUtf8Printable(tried.join(QStringLiteral("; "))));
     std::unique_ptr<AudioDriver> driver;
-    if (engine->soundFontLoaded && !options.renderToMemory && options.output)
+    if (engine->soundFontLoaded && !options.renderToMemory && options.output) {
         driver = options.output();
+        if (driver == nullptr)
+            qCWarning(SoundLog, "music: no output: the sound module did not load");
+    }
     if (driver != nullptr) {
         FluidMidiLayer::Engine *raw = engine.get();
         engine->output = std::make_unique<SynthOutput>(
@@ -311,20 +334,38 @@ unsigned FluidMidiLayer::Open(const QList<QByteArray> &words)
     if (Find(alias) != nullptr)
         return MciErrDeviceOpen;
 
-    QFile file(QFile::decodeName(path));
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
-        return MciErrFileNotFound;
+    // Read on the caller's thread, the window's: so it is never waited on
+    // (no FIFO is opened for reading) and never long (a file far larger
+    // than any tune is not read).
+    const QString name = QFile::decodeName(path);
+    RegularFile file(name, MaxMidiBytes);
+    if (!file.IsOpen()) {
+        qCWarning(SoundLog, "music file \"%s\" refused: %s", qUtf8Printable(Shown(name)), qUtf8Printable(file.Error()));
+        return file.Refused() == RegularFile::Refusal::TooLarge ? MciErrInvalidFile : MciErrFileNotFound;
+    }
     auto device = std::make_unique<Device>();
-    device->data = file.readAll();
-    if (!IsStandardMidiFile(device->data))
+    device->data = file.ReadAll();
+    if (!file.IsOpen()) {
+        qCWarning(SoundLog, "music file \"%s\" cannot be read: %s", qUtf8Printable(Shown(name)),
+                  qUtf8Printable(file.Error()));
         return MciErrInvalidFile;
+    }
+    if (!IsStandardMidiFile(device->data)) {
+        qCWarning(SoundLog, "music file \"%s\" is not a Standard MIDI File", qUtf8Printable(Shown(name)));
+        return MciErrInvalidFile;
+    }
 
     Engine *engine = ReadyEngine();
-    if (engine == nullptr)
+    if (engine == nullptr) {
+        qCWarning(SoundLog, "music file \"%s\" not played: no synthesizer (FluidSynth or its SoundFont is missing)",
+                  qUtf8Printable(Shown(name)));
         return MciErrHardware;
+    }
     device->engine = engine;
-    if (!device->Load())
+    if (!device->Load()) {
+        qCWarning(SoundLog, "music file \"%s\" refused by FluidSynth", qUtf8Printable(Shown(name)));
         return MciErrInvalidFile;
+    }
     devices_[Lower(alias).toStdString()] = std::move(device);
     return MciOk;
 }
@@ -379,6 +420,8 @@ unsigned FluidMidiLayer::SendString(const char *command, char *returnBuffer, uns
         // first so that its beginning is in the first sound sent; without a
         // way, the music does not start.
         SynthOutput *output = device->engine->output.get();
+        if (!options_.renderToMemory && output == nullptr)
+            qCWarning(SoundLog, "music not played: no output (the sound module did not load)");
         if (!options_.renderToMemory && (output == nullptr || !output->Open())) {
             Rewind(*device);
             return MciErrHardware;

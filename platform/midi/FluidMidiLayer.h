@@ -6,6 +6,7 @@
 
 #include <QByteArrayList>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,6 +54,16 @@ public:
     int EngineLoads() const;
 
     static constexpr int SampleRate = 44100;
+    // Files far larger than any real one of their kind are refused rather
+    // than read. A tune takes kilobytes. FluidSynth turns a file into its
+    // events on the output's thread while it holds the synthesizer, at 10 to
+    // 20 MB a second and 13 bytes of memory a byte: a 16 MB tune would hold
+    // it for a second or two and take 200 MB; a megabyte, a hundred times
+    // the program's longest tune, takes a few hundredths of a second (see
+    // bench_music). The largest General MIDI SoundFonts take a few hundred
+    // megabytes, all of it held in memory.
+    static constexpr std::int64_t MaxMidiBytes = std::int64_t{1} << 20;
+    static constexpr std::int64_t MaxSoundFontBytes = std::int64_t{512} << 20;
 
     struct Engine; // the synthesizer, its SoundFont and its output
 

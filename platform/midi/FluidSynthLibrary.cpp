@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/midi/FluidSynthLibrary.h"
 
+#include "platform/sound/SoundLog.h"
+
 #include <dlfcn.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 // The headers must be those of the library loaded: its file name changed
 // with the 2.2 series.
@@ -14,6 +18,67 @@ static_assert(FLUIDSYNTH_VERSION_MAJOR == 2 && FLUIDSYNTH_VERSION_MINOR >= 2,
               "the FluidSynth headers do not match " BRINDOLIA_FLUIDSYNTH_LIBRARY);
 
 namespace Platform {
+namespace {
+
+// FluidSynth may repeat a message for every note, on the output's thread (a
+// tune that wants more voices than the synthesizer has): a few lines of one
+// kind, told apart by their words without the numbers, are written in a
+// while, and then how many more were left out.
+class Throttle {
+public:
+    // Whether the message may be written now; left is set to how many of
+    // its kind were left out before it.
+    bool Take(const char *message, int &left)
+    {
+        QByteArray kind(message);
+        kind.removeIf([](char c) { return c >= '0' && c <= '9'; });
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto now = std::chrono::steady_clock::now();
+        Count &count = counts_[kind.toStdString()];
+        left = 0;
+        if (now - count.since >= Period) {
+            count.since = now;
+            count.written = 0;
+            left = std::exchange(count.skipped, 0);
+        }
+        if (count.written >= Lines) {
+            ++count.skipped;
+            return false;
+        }
+        ++count.written;
+        return true;
+    }
+
+private:
+    struct Count {
+        std::chrono::steady_clock::time_point since{};
+        int written = 0;
+        int skipped = 0;
+    };
+    static constexpr int Lines = 5;
+    static constexpr auto Period = std::chrono::seconds(10);
+    std::mutex mutex_;
+    std::map<std::string, Count> counts_;
+};
+
+void LibraryLog(int level, const char *message, void *)
+{
+    const bool warning = level <= FLUID_WARN;
+    if (!(warning ? SoundLog().isWarningEnabled() : SoundLog().isDebugEnabled()))
+        return;
+    static Throttle *const throttle = new Throttle; // the output's thread may log at exit
+    int left = 0;
+    if (!throttle->Take(message, left))
+        return;
+    if (left > 0)
+        qCWarning(SoundLog, "FluidSynth: %d more messages like the next left out", left);
+    if (warning)
+        qCWarning(SoundLog, "FluidSynth: %s", message);
+    else
+        qCDebug(SoundLog, "FluidSynth: %s", message);
+}
+
+} // namespace
 
 const FluidSynthLibrary *FluidSynthLibrary::Load(const char *file)
 {
@@ -28,19 +93,27 @@ const FluidSynthLibrary *FluidSynthLibrary::Load(const char *file)
     // Everything bound now, on the loading thread, rather than on first call
     // from the audio thread.
     void *handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr)
+    if (handle == nullptr) {
+        qCWarning(SoundLog, "music: FluidSynth cannot be loaded: %s", dlerror());
         return nullptr;
+    }
     std::unique_ptr<FluidSynthLibrary> library(new FluidSynthLibrary);
-    bool complete = true;
+    const char *missing = nullptr;
 #define BRINDOLIA_FLUIDSYNTH_RESOLVE(name)                                                         \
     library->name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));                     \
-    complete = complete && library->name != nullptr;
+    if (library->name == nullptr && missing == nullptr)                                            \
+        missing = #name;
     BRINDOLIA_FLUIDSYNTH_FUNCTIONS(BRINDOLIA_FLUIDSYNTH_RESOLVE)
 #undef BRINDOLIA_FLUIDSYNTH_RESOLVE
-    if (!complete) {
+    if (missing != nullptr) {
+        qCWarning(SoundLog, "music: %s is not FluidSynth 2: it has no %s", file, missing);
         dlclose(handle);
         return nullptr;
     }
+    // Its messages, which it would print itself, go where the program's
+    // own diagnostics go, and are as silent by default.
+    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
+        library->fluid_set_log_function(level, &LibraryLog, nullptr);
     it->second = library.release();
     return it->second;
 }

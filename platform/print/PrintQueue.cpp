@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/print/PrintQueue.h"
 
+#include "platform/print/PrintLog.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -72,6 +74,8 @@ void PrintQueue::Work(const std::shared_ptr<State> &state)
             job.reset();
             lock.lock();
             state->printing = false;
+        } else {
+            qCWarning(PrintLog, "page dropped: an earlier page held the printer past its deadline");
         }
         state->idle.notify_all();
     }

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/print/PrintService.h"
 
+#include "platform/print/PrintLog.h"
 #include "platform/print/PrintQueue.h"
 
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <dlfcn.h>
 #include <memory>
 
 namespace Platform {
@@ -30,7 +33,30 @@ PrintQueue &Queue()
 
 bool Late(PrintDeadline deadline)
 {
-    return std::chrono::steady_clock::now() > deadline;
+    if (std::chrono::steady_clock::now() <= deadline)
+        return false;
+    qCWarning(PrintLog, "page dropped: the print system did not take it before its deadline");
+    return true;
+}
+
+// The print system's refusal of the last request this thread made of it;
+// empty when it took the request. Qt hands the page to CUPS without looking
+// at the answer. The library is the one Qt's CUPS support has loaded; it is
+// only looked up here, never loaded.
+QString PrintSystemRefusal()
+{
+    void *cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (cups == nullptr)
+        return {};
+    const auto lastError = reinterpret_cast<int (*)()>(dlsym(cups, "cupsLastError"));
+    const auto lastErrorText = reinterpret_cast<const char *(*)()>(dlsym(cups, "cupsLastErrorString"));
+    QString refusal;
+    // IPP status codes from 0x0400 on are errors, of the client's request
+    // or of the server.
+    if (lastError != nullptr && lastErrorText != nullptr && lastError() >= 0x0400)
+        refusal = QString::fromUtf8(lastErrorText());
+    dlclose(cups);
+    return refusal;
 }
 
 } // namespace
@@ -65,11 +91,24 @@ bool PrintImage(const QImage &image, const QString &pdfPath, PrintDeadline deadl
         // Without a printer Qt still hands out a valid QPrinter that writes
         // nowhere, so ask for the default printer itself.
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull() || Late(deadline))
+        if (info.isNull()) {
+            qCWarning(PrintLog, "no default printer (%lld printers known to the print system)",
+                      static_cast<long long>(QPrinterInfo::availablePrinterNames().size()));
+            return false;
+        }
+        if (Late(deadline))
             return false;
         printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        if (printer->outputFormat() != QPrinter::NativeFormat)
+        if (printer->outputFormat() != QPrinter::NativeFormat) {
+            qCWarning(PrintLog, "the default printer \"%s\" cannot be printed to",
+                      qUtf8Printable(info.printerName()));
             return false;
+        }
+        // Not a failure: the page is taken, and printed once the printer
+        // is started again.
+        if (info.state() == QPrinter::Error)
+            qCWarning(PrintLog, "the default printer \"%s\" is stopped: the page waits in its queue",
+                      qUtf8Printable(info.printerName()));
     }
     // Each step above may have waited long on the print server.
     if (Late(deadline))
@@ -77,9 +116,13 @@ bool PrintImage(const QImage &image, const QString &pdfPath, PrintDeadline deadl
     printer->setDocName(QStringLiteral("Brindolia"));
     printer->setCopyCount(1);
 
+    const QString where = pdfPath.isEmpty() ? QStringLiteral("the printer \"%1\"").arg(printer->printerName())
+                                            : QStringLiteral("the file \"%1\"").arg(pdfPath);
     QPainter painter;
-    if (!painter.begin(printer.get()))
+    if (!painter.begin(printer.get())) {
+        qCWarning(PrintLog, "%s refused the page", qUtf8Printable(where));
         return false;
+    }
     const QRect area = painter.viewport();
     QSize size = image.size();
     size.scale(area.size(), Qt::KeepAspectRatio);
@@ -88,7 +131,17 @@ bool PrintImage(const QImage &image, const QString &pdfPath, PrintDeadline deadl
     // Keep the drawing's pixels sharp on paper.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(target, image);
-    return painter.end();
+    if (!painter.end()) {
+        qCWarning(PrintLog, "the page did not reach %s", qUtf8Printable(where));
+        return false;
+    }
+    if (pdfPath.isEmpty()) {
+        if (const QString refusal = PrintSystemRefusal(); !refusal.isEmpty()) {
+            qCWarning(PrintLog, "%s did not take the page: %s", qUtf8Printable(where), qUtf8Printable(refusal));
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace Platform

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound/SoundEffectVoices.h"
 
+#include "platform/files/RegularFile.h"
+#include "platform/sound/SoundLog.h"
 #include "platform/sound/SoundServerDriver.h"
-
-#include <QFile>
 
 #include <pulse/simple.h>
 #include <sndfile.h>
@@ -18,8 +18,14 @@
 
 namespace {
 
+// An effect lasts a second or two. A file or a sound far larger is not one:
+// read whole, it would swell the program for nothing.
+constexpr std::int64_t MaxFileBytes = 16 * Platform::RegularFile::MiB;
+constexpr std::int64_t MaxSamples = std::int64_t{4} << 20; // 16 MiB decoded, 47 s of stereo at 44.1 kHz
+
 // A sound, read whole when its voice is made.
 struct Sound {
+    QByteArray name; // for diagnostic lines
     std::vector<float> samples; // interleaved
     pa_sample_spec format{};
 
@@ -29,18 +35,41 @@ struct Sound {
 
 std::shared_ptr<const Sound> ReadSound(const QString &file)
 {
-    SF_INFO info{};
-    SNDFILE *in = sf_open(QFile::encodeName(file).constData(), SFM_READ, &info);
-    if (in == nullptr)
+    const QByteArray name = file.toUtf8();
+    Platform::RegularFile checked(file, MaxFileBytes);
+    if (!checked.IsOpen()) {
+        qCWarning(SoundLog, "sound effect \"%s\" refused: %s", name.constData(), qUtf8Printable(checked.Error()));
         return nullptr;
+    }
+    SF_INFO info{};
+    SNDFILE *in = sf_open_fd(checked.Descriptor(), SFM_READ, &info, SF_FALSE);
+    if (in == nullptr) {
+        qCWarning(SoundLog, "sound effect \"%s\" cannot be read: %s", name.constData(), sf_strerror(nullptr));
+        return nullptr;
+    }
     auto sound = std::make_shared<Sound>();
+    sound->name = name;
     sound->format = {PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(info.samplerate), static_cast<uint8_t>(info.channels)};
-    const bool usable = info.frames > 0 && info.channels > 0 && info.channels <= static_cast<int>(PA_CHANNELS_MAX)
-                        && pa_sample_spec_valid(&sound->format) != 0;
+    bool usable = info.frames > 0 && info.channels > 0 && info.channels <= static_cast<int>(PA_CHANNELS_MAX)
+                  && pa_sample_spec_valid(&sound->format) != 0;
+    if (!usable)
+        qCWarning(SoundLog, "sound effect \"%s\" holds no sound that can be played (%lld frames, %d channels, %d Hz)",
+                  name.constData(), static_cast<long long>(info.frames), info.channels, info.samplerate);
+    // Counted before anything is decoded: a compressed file may stand for
+    // far more than its size.
+    if (usable && info.frames > MaxSamples / info.channels) {
+        qCWarning(SoundLog, "sound effect \"%s\" refused: %lld samples once decoded, more than the %lld allowed",
+                  name.constData(), static_cast<long long>(info.frames) * info.channels,
+                  static_cast<long long>(MaxSamples));
+        usable = false;
+    }
     if (usable) {
         sound->samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
         const sf_count_t read = sf_readf_float(in, sound->samples.data(), info.frames);
         sound->samples.resize(static_cast<size_t>(std::max<sf_count_t>(read, 0)) * static_cast<size_t>(info.channels));
+        if (sound->samples.empty())
+            qCWarning(SoundLog, "sound effect \"%s\" cannot be read: no sound data (%s)", name.constData(),
+                      sf_strerror(in));
     }
     sf_close(in);
     if (sound->samples.empty())
@@ -92,9 +121,16 @@ struct Playing {
         pa_simple *stream = pa_simple_new(nullptr, "Brindolia", PA_STREAM_PLAYBACK, nullptr, "effect",
                                           &sound.format, nullptr, &attr, &error);
         connecting.store(false);
-        if (stream == nullptr)
-            return; // no sound server: not heard, nothing waits
+        if (stream == nullptr) {
+            // No sound server: not heard, nothing waits.
+            qCWarning(SoundLog, "sound effect \"%s\" not heard: no sound server: %s", sound.name.constData(),
+                      pa_strerror(error));
+            return;
+        }
         if (Clock::now() - started > TooLate) {
+            qCWarning(SoundLog, "sound effect \"%s\" dropped: the sound server took more than %lld ms to answer",
+                      sound.name.constData(),
+                      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(TooLate).count()));
             pa_simple_free(stream);
             return;
         }
@@ -104,6 +140,8 @@ struct Playing {
         bool failed = false;
         for (size_t at = 0; at < total && !stop.load() && !failed; at += chunk)
             failed = pa_simple_write(stream, bytes + at, std::min(chunk, total - at), &error) < 0;
+        if (failed)
+            qCWarning(SoundLog, "sound effect \"%s\" cut short: %s", sound.name.constData(), pa_strerror(error));
         if (stop.load())
             pa_simple_flush(stream, &error);
         else if (!failed)
@@ -134,8 +172,12 @@ public:
             p.thread.join();
             return true;
         });
-        if (std::any_of(playings_.begin(), playings_.end(), [](const Playing &p) { return p.Unanswering(); }))
-            return; // not heard, like a sound with no server
+        if (std::any_of(playings_.begin(), playings_.end(), [](const Playing &p) { return p.Unanswering(); })) {
+            // Not heard, like a sound with no server.
+            qCWarning(SoundLog, "sound effect \"%s\" not heard: the sound server is not answering",
+                      sound_->name.constData());
+            return;
+        }
         current_ = &playings_.emplace_back(sound_);
     }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound/SoundServerDriver.h"
 
+#include "platform/sound/SoundLog.h"
+
 #include <pulse/rtclock.h>
 
 #include <algorithm>
@@ -32,17 +34,21 @@ bool SoundServerDriver::Start(Render render, void *data)
     right_.resize(PeriodFrames);
     frames_.resize(PeriodFrames * 2);
     loop_ = pa_threaded_mainloop_new();
-    if (loop_ == nullptr)
-        return false;
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Brindolia");
+    context_ = loop_ == nullptr ? nullptr : pa_context_new(pa_threaded_mainloop_get_api(loop_), "Brindolia");
     if (context_ == nullptr) {
+        qCWarning(SoundLog, "music output: the sound server's client could not be set up");
         Stop();
         return false;
     }
     pa_context_set_state_callback(context_, &SoundServerDriver::ContextChanged, this);
     // Not yet running: no lock is needed until the loop starts.
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0
-        || pa_threaded_mainloop_start(loop_) < 0) {
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) {
+        qCWarning(SoundLog, "music output: no sound server: %s", pa_strerror(pa_context_errno(context_)));
+        Stop();
+        return false;
+    }
+    if (pa_threaded_mainloop_start(loop_) < 0) {
+        qCWarning(SoundLog, "music output: the sound server's client thread could not start");
         Stop();
         return false;
     }
@@ -75,6 +81,16 @@ bool SoundServerDriver::Start(Render render, void *data)
             running_.store(streamState == PA_STREAM_READY
                            && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)));
         }
+    }
+    if (!running_.load()) {
+        if (timedOut_)
+            qCWarning(SoundLog, "music output: the sound server did not answer within %llu ms",
+                      static_cast<unsigned long long>(StartTimeout / PA_USEC_PER_MSEC));
+        else if (pa_context_get_state(context_) != PA_CONTEXT_READY)
+            qCWarning(SoundLog, "music output: no sound server: %s", pa_strerror(pa_context_errno(context_)));
+        else
+            qCWarning(SoundLog, "music output: the sound server refused the music's stream: %s",
+                      pa_strerror(pa_context_errno(context_)));
     }
     if (deadline != nullptr)
         pa_threaded_mainloop_get_api(loop_)->time_free(deadline);
@@ -114,16 +130,19 @@ void SoundServerDriver::Stop()
 void SoundServerDriver::ContextChanged(pa_context *context, void *self)
 {
     auto *driver = static_cast<SoundServerDriver *>(self);
-    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
-        driver->running_.store(false);
+    // Told once, when a running output loses its server; a failing start
+    // tells its own reason.
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) && driver->running_.exchange(false))
+        qCWarning(SoundLog, "music output: the sound server went away: %s", pa_strerror(pa_context_errno(context)));
     pa_threaded_mainloop_signal(driver->loop_, 0);
 }
 
 void SoundServerDriver::StreamChanged(pa_stream *stream, void *self)
 {
     auto *driver = static_cast<SoundServerDriver *>(self);
-    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
-        driver->running_.store(false);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)) && driver->running_.exchange(false))
+        qCWarning(SoundLog, "music output: the sound server ended the music's stream: %s",
+                  pa_strerror(pa_context_errno(pa_stream_get_context(stream))));
     pa_threaded_mainloop_signal(driver->loop_, 0);
 }
 

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound/SoundServerModule.h"
 
+#include "platform/files/RegularFile.h"
 #include "platform/sound/SoundEffectVoices.h"
+#include "platform/sound/SoundLog.h"
 
 #include <QCoreApplication>
-#include <QLibrary>
+
+#include <dlfcn.h>
 
 #include <map>
 #include <mutex>
@@ -19,14 +22,33 @@ const SoundServerModule *SoundServerModule::Load(const QString &file)
     const auto [it, first] = loaded->try_emplace(file, nullptr);
     if (!first)
         return it->second;
-    QLibrary library(file);
+
+    RegularFile checked(file, MaxBytes);
+    if (!checked.IsOpen()) {
+        qCWarning(SoundLog, "sound module \"%s\" refused: %s", qUtf8Printable(file), qUtf8Printable(checked.Error()));
+        return nullptr;
+    }
+    // Loaded through the descriptor that was checked, so that nothing put at
+    // the path meanwhile is opened. The descriptor stays open for good: the
+    // loader knows the module by that name, and a later file given the same
+    // number would be taken for it.
+    void *handle = dlopen(checked.ProcPath().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        qCWarning(SoundLog, "sound module \"%s\" cannot be loaded: %s", qUtf8Printable(file), dlerror());
+        return nullptr;
+    }
+    checked.Release();
     SoundServerModule module;
     module.newVoice = reinterpret_cast<decltype(&BrindoliaNewSoundEffectVoice)>(
-        library.resolve("BrindoliaNewSoundEffectVoice"));
+        dlsym(handle, "BrindoliaNewSoundEffectVoice"));
     module.newDriver = reinterpret_cast<decltype(&BrindoliaNewSoundServerDriver)>(
-        library.resolve("BrindoliaNewSoundServerDriver"));
-    if (module.newVoice != nullptr && module.newDriver != nullptr)
-        it->second = new SoundServerModule(module);
+        dlsym(handle, "BrindoliaNewSoundServerDriver"));
+    if (module.newVoice == nullptr || module.newDriver == nullptr) {
+        qCWarning(SoundLog, "sound module \"%s\" is not the program's: it lacks its entry points",
+                  qUtf8Printable(file));
+        return nullptr;
+    }
+    it->second = new SoundServerModule(module);
     return it->second;
 }
 

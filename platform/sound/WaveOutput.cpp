@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound/WaveOutput.h"
 
+#include "platform/sound/SoundLog.h"
 #include "platform/sound/SoundServerModule.h"
 
 #include <QCoreApplication>
@@ -76,8 +77,11 @@ DesktopWaveOutput::VoiceFactory SoundEffectVoices(const QString &moduleFile)
 {
     return [moduleFile](const QString &file) -> std::unique_ptr<WaveVoice> {
         const SoundServerModule *module = SoundServerModule::Load(moduleFile);
-        if (module == nullptr)
+        if (module == nullptr) {
+            qCWarning(SoundLog, "sound effect \"%s\" not loaded: the sound module did not load",
+                      qUtf8Printable(file));
             return nullptr;
+        }
         return std::unique_ptr<WaveVoice>(module->newVoice(file));
     };
 }
@@ -123,8 +127,12 @@ bool DesktopWaveOutput::PlaySound(const QByteArray &soundName, unsigned)
         current_ = nullptr;
     }
     const QString file = ResolveSoundFile(soundName, QDir::currentPath());
-    if (file.isEmpty())
-        return false; // no default sound: a missing effect is simply not heard
+    if (file.isEmpty()) {
+        // No default sound: a missing effect is simply not heard.
+        qCWarning(SoundLog, "sound effect \"%s\" not found in \"%s\"", soundName.constData(),
+                  qUtf8Printable(QDir::currentPath()));
+        return false;
+    }
     WaveVoice *voice = VoiceFor(file);
     if (voice == nullptr)
         return false;

@@ -75,15 +75,38 @@ private slots:
         QCOMPARE(f.FacePixel(QPoint(300, 6)), QColor(192, 192, 192));
     }
 
-    void spacePressesFocusedButton()
+    void keysPressFocusedButton_data()
     {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("presses");
+        QTest::newRow("space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 1;
+        QTest::newRow("return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1;
+        QTest::newRow("enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 1;
+        QTest::newRow("alt+return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::AltModifier) << 0;
+        QTest::newRow("a letter") << int(Qt::Key_P) << Qt::KeyboardModifiers() << 0;
+    }
+
+    void keysPressFocusedButton()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, presses);
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QSignalSpy presses(f.button, &AniPushButton::press);
+        QSignalSpy spy(f.button, &AniPushButton::press);
         f.button->setFocus();
         QVERIFY(f.button->hasFocus());
-        QTest::keyClick(f.button, Qt::Key_Space);
-        QCOMPARE(presses.count(), 1);
+        QTest::keyClick(f.button, Qt::Key(key), modifiers);
+        QCOMPARE(spy.count(), presses);
+        if (presses)
+            QCOMPARE(spy.at(0).at(0).value<qint16>(), qint16(2));
+        // Held down, Return presses once.
+        QTest::keyPress(f.button, Qt::Key_Return);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(f.button, &repeat);
+        QTest::keyRelease(f.button, Qt::Key_Return);
+        QCOMPARE(spy.count(), presses + 1);
     }
 
     void maskedFrameFillingTheFaceShowsFaceAroundIt()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/ImageControl.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,6 +49,87 @@ private slots:
         QTest::mousePress(&control, Qt::LeftButton, {}, QPoint(2, 2));
         QTest::mouseRelease(&control, Qt::LeftButton, {}, QPoint(60, 60));
         QCOMPARE(clicks.count(), 1);
+    }
+
+    void keysClickAFocusedControl_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 1;
+        QTest::newRow("return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1;
+        QTest::newRow("enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 1;
+        QTest::newRow("ctrl+return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
+        QTest::newRow("a letter") << int(Qt::Key_X) << Qt::KeyboardModifiers() << 0;
+    }
+
+    void keysClickAFocusedControl()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, clicks);
+        ImageControl control;
+        QSignalSpy spy(&control, &ImageControl::Click);
+        QTest::keyClick(&control, Qt::Key(key), modifiers);
+        QCOMPARE(spy.count(), clicks);
+        // A key held down clicks once.
+        QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QString(), true);
+        QCoreApplication::sendEvent(&control, &repeat);
+        QCOMPARE(spy.count(), clicks);
+    }
+
+    // The focus mark frames the part of the control that shows.
+    void focusMarkOnTheVisiblePart()
+    {
+        QImage img(40, 20, QImage::Format_RGB32);
+        img.fill(qRgb(200, 200, 200));
+        QWidget parent;
+        parent.resize(60, 40);
+        ImageControl control(&parent);
+        control.SetPicture(std::make_shared<const QImage>(img));
+        control.setGeometry(10, 10, 40, 20);
+        // A sibling in front covers the control's top rows, as the pencil
+        // above covers the next one's top row: the mark goes below it,
+        // whether the sibling paints the rows or not.
+        QWidget cover(&parent);
+        cover.setGeometry(0, 0, 60, 14);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QCOMPARE(control.grab().toImage().pixel(20, 5), qRgb(200, 200, 200));
+        control.setFocusPolicy(Qt::TabFocus);
+        parent.activateWindow();
+        control.setFocus();
+        QTRY_VERIFY(control.hasFocus());
+        const QImage marked = parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(marked.pixel(30, 14), qRgb(0, 0, 0)); // the mark's top, just below the cover
+        QCOMPARE(marked.pixel(30, 16), qRgb(255, 255, 255));
+        QCOMPARE(marked.pixel(10, 20), qRgb(0, 0, 0));
+        QCOMPARE(marked.pixel(49, 20), qRgb(0, 0, 0));
+        QCOMPARE(marked.pixel(30, 29), qRgb(0, 0, 0));
+        QCOMPARE(marked.pixel(30, 22), qRgb(200, 200, 200)); // the picture inside
+        QCOMPARE(marked.pixel(30, 11), qRgb(200, 200, 200)); // and under the sibling
+        control.clearFocus();
+        QCOMPARE(parent.grab().toImage().convertToFormat(QImage::Format_RGB32).pixel(30, 14), qRgb(200, 200, 200));
+    }
+
+    // One with a click handler is a button with a press action; one
+    // without, a picture with none.
+    void accessibleRoleFollowsTheHandler()
+    {
+        ImageControl control;
+        control.setAccessibleName(QStringLiteral("Matita rossa"));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&control);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Graphic);
+        QVERIFY(!iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+        int clicks = 0;
+        connect(&control, &ImageControl::Click, this, [&] { ++clicks; });
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Matita rossa"));
+        QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicks, 1);
     }
 };
 

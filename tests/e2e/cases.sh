@@ -1256,6 +1256,203 @@ case_no_runtime_folder() {
   done
 }
 
+# ---- Diagnostics ------------------------------------------------------------
+
+# visit_with_faults LOG SHOT: a visit with no sound server and no printer,
+# into LOG: a season, a pencil and a fill, the print button, back, and the
+# exit question answered No and then Yes.
+visit_with_faults() {
+  PROGRAM_PULSE_SERVER=unix:$CASE_DIR/no-sound-server
+  PROGRAM_CUPS_SERVER=$CASE_DIR/no-print-server
+  start_program "$1"
+  open_season 0
+  fill_and_check 10 1 "$2" >/dev/null
+  click "$COLOUR_ID" "${PRINT_XY[@]}"
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the colouring window open"
+  exit_question_flow close_box
+}
+
+# A default run writes nothing, not even with the sound server and the
+# printer missing. With the program's categories turned on, the same visit
+# tells why nothing was heard or printed, in lines of its own categories.
+case_diagnostics_off_by_default() {
+  needs x
+  visit_with_faults "$CASE_DIR/default.log" default
+  [[ -s $CASE_DIR/default.log ]] && fail "a default run wrote: $(head -c 2000 "$CASE_DIR/default.log")"
+
+  PROGRAM_LOGGING_RULES='brindolia.*=true'
+  visit_with_faults "$CASE_DIR/diagnostics.log" diagnosed
+  local expected
+  for expected in \
+    '^brindolia\.sound: sound effect "[^"]*/suoni/conferma\.wav" not heard: no sound server: .+' \
+    '^brindolia\.sound: music output: no sound server: .+' \
+    '^brindolia\.print: no default printer'; do
+    grep -m1 -E "$expected" "$CASE_DIR/diagnostics.log" >"$CASE_DIR/line.txt" \
+      || fail "no line like /$expected/ in: $(head -c 2000 "$CASE_DIR/diagnostics.log")"
+    note "$(cat "$CASE_DIR/line.txt")"
+  done
+  grep -v -E '^brindolia\.(sound|print|lock|history): ' "$CASE_DIR/diagnostics.log" >"$CASE_DIR/other.txt" \
+    && fail "lines from elsewhere: $(head -c 2000 "$CASE_DIR/other.txt")"
+  return 0
+}
+
+# ---- A damaged installation --------------------------------------------------
+
+# spoil SHAPE SIZE FILE...: each file as a damaged installation may leave it:
+# deleted, cut to half its size, random bytes in place of its own, a FIFO,
+# or grown to SIZE megabytes: a wave file holds that much sound (silence),
+# any other file is followed by zeros that take no room on the disk.
+spoil() {
+  local shape=$1 size=$2 f length
+  shift 2
+  for f in "$@"; do
+    length=$(stat -c %s "$f")
+    case $shape in
+      deleted) rm -f "$f" ;;
+      truncated) truncate -s $((length / 2)) "$f" ;;
+      random) head -c "$length" /dev/urandom >"$f.random" && mv "$f.random" "$f" ;;
+      fifo) rm -f "$f" && mkfifo "$f" ;;
+      grown)
+        if [[ $f == *.wav ]]; then
+          # 16-bit stereo at 44.1 kHz: 176400 bytes a second.
+          [[ -f $CASE_DIR/grown.wav ]] \
+            || sox -n -r 44100 -c 2 -b 16 "$CASE_DIR/grown.wav" trim 0 $((size * 1048576 / 176400)) \
+            || fail "no wave of $size MB could be made"
+          ln -f "$CASE_DIR/grown.wav" "$f"
+        else
+          truncate -s "${size}M" "$f"
+        fi ;;
+      *) fail "no shape $shape" ;;
+    esac
+  done
+}
+
+# peak_memory_kb PID: the most memory the process has held at once.
+peak_memory_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
+
+# visit_damaged NAME: a copy with its diagnostics on, into NAME.log: the
+# season press shows the colouring window within 2 s, a fill shows, and the
+# exit question ends it; sets PEAK_KB, its memory at the height of the visit.
+visit_damaged() {
+  local name=$1 w h menu mark
+  PROGRAM_LOGGING_RULES='brindolia.*=true'
+  start_program "$CASE_DIR/$name.log"
+  MAIN_ID=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  read -r w h < <(inner_size "$MAIN_ID")
+  menu=$((h - MAIN_CLIENT_H))
+  mark=$(now_ms)
+  click "$MAIN_ID" "$SEASON_X" $((menu + SEASON_Y[0]))
+  within "$mark" 2000 "$name: the colouring window shows" window_shown "$PROGRAM_PID" "$COLOUR_TITLE"
+  COLOUR_ID=$(wait_window "$PROGRAM_PID" "$COLOUR_TITLE")
+  screenshot_painted "$CASE_DIR/shots/$name-drawing.png" "$COLOUR_ID" || fail "$name: no drawing shows"
+  fill_and_check 10 1 "$name" >/dev/null
+  PEAK_KB=$(peak_memory_kb "$PROGRAM_PID")
+  click "$COLOUR_ID" "${BACK_XY[@]}"
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "$name: the back button left the colouring window open"
+  end_normally "$PROGRAM_PID" "$MAIN_ID"
+}
+
+# damaged_installation WHAT SIZE FIFO_LINE GROWN_LINE: the program with
+# WHAT (the sound module, the tunes, the effects or the SoundFont) in each
+# damaged shape answers as a healthy one does, in memory not far beyond a
+# healthy copy's; the FIFO and the file grown to SIZE megabytes are passed
+# over with the lines given (patterns of what follows the category).
+damaged_installation() {
+  local what=$1 size=$2 shape healthy files=() line
+  local -A lines=([fifo]=$3 [grown]=$4)
+  needs x
+  use_if_available pulse
+  private_install
+  visit_damaged healthy
+  healthy=$PEAK_KB
+  note "healthy: $((healthy / 1024)) MB at most"
+  for shape in deleted truncated random fifo grown; do
+    private_install
+    case $what in
+      module) files=("$PROGRAM_PREFIX/lib/brindolia/libbrindolia_soundeffects.so") ;;
+      music) files=("$PROGRAM_PREFIX"/lib/brindolia/musica*.mid) ;;
+      effects) files=("$PROGRAM_PREFIX"/lib/brindolia/suoni/*.wav) ;;
+      soundfont)
+        # The program sees this folder in place of the system's SoundFonts.
+        rm -rf "$CASE_DIR/sounds" && mkdir -p "$CASE_DIR/sounds/sf2"
+        cp /usr/share/sounds/sf2/TimGM6mb.sf2 "$CASE_DIR/sounds/sf2/" || skip "no TimGM6mb SoundFont installed"
+        PROGRAM_BIND=("$CASE_DIR/sounds=/usr/share/sounds")
+        files=("$CASE_DIR/sounds/sf2/TimGM6mb.sf2") ;;
+    esac
+    spoil "$shape" "$size" "${files[@]}"
+    visit_damaged "$shape"
+    note "$shape: $((PEAK_KB / 1024)) MB at most"
+    ((PEAK_KB <= healthy + 100 * 1024)) || fail "$shape: $((PEAK_KB / 1024)) MB, a healthy copy takes $((healthy / 1024)) MB"
+    line=${lines[$shape]:-}
+    if [[ -n $line ]]; then
+      grep -m1 -E "^brindolia\.sound: $line" "$CASE_DIR/$shape.log" >"$CASE_DIR/line.txt" \
+        || fail "$shape: no line like /$line/ in: $(head -c 2000 "$CASE_DIR/$shape.log")"
+      note "$(cat "$CASE_DIR/line.txt")"
+    fi
+  done
+  PROGRAM_BIND=()
+}
+
+case_damaged_sound_module() {
+  local module='sound module "[^"]*/libbrindolia_soundeffects\.so" refused: '
+  damaged_installation module 200 "${module}a FIFO, not a regular file" \
+    "${module}200 MiB, more than the 64 MiB allowed"
+}
+# A FIFO in place of a tune is no file for the player, which sends nothing.
+case_damaged_music() {
+  damaged_installation music 200 'music file "[^"]*/musica1\.mid" not found' \
+    'music file "[^"]*/musica1\.mid" refused: 200 MiB, more than the 1 MiB allowed'
+}
+# A FIFO among the effects is no file for the effects either.
+case_damaged_effects() {
+  damaged_installation effects 200 'sound effect "suoni\\conferma\.wav" not found in ' \
+    'sound effect "[^"]*/suoni/conferma\.wav" refused: [0-9]+ bytes, more than the 16 MiB allowed'
+}
+# A SoundFont may take hundreds of megabytes: only one grown past the
+# program's limit is refused.
+case_damaged_soundfont() {
+  local font='music: no SoundFont: "[^"]*/TimGM6mb\.sf2": '
+  damaged_installation soundfont 600 "${font}a FIFO, not a regular file" \
+    "${font}600 MiB, more than the 512 MiB allowed"
+}
+
+# wait_line LOG PATTERN [SECONDS]: the first line of LOG like PATTERN, once
+# it is there.
+wait_line() {
+  local log=$1 pattern=$2 deadline=$((SECONDS + ${3:-30}))
+  until grep -m1 -E "$pattern" "$log" 2>/dev/null; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+# A printer that refuses jobs, and one that is stopped: with diagnostics
+# on, a print press says which, in the print system's own words.
+case_diagnostics_printer() {
+  needs x cups
+  CLEANUP_COMMANDS+=('cancel -a "$E2E_PRINTER" 2>/dev/null; cupsaccept "$E2E_PRINTER"; cupsenable "$E2E_PRINTER"')
+  PROGRAM_LOGGING_RULES='brindolia.print=true'
+  start_program
+  open_season 0
+  local state expected line
+  for state in rejecting stopped; do
+    case $state in
+      rejecting) cupsreject "$E2E_PRINTER"
+        expected="^brindolia\\.print: the printer \"$E2E_PRINTER\" did not take the page: .+" ;;
+      stopped) cupsaccept "$E2E_PRINTER" && cupsdisable "$E2E_PRINTER"
+        expected="^brindolia\\.print: the default printer \"$E2E_PRINTER\" is stopped: the page waits in its queue" ;;
+    esac
+    click "$COLOUR_ID" "${PRINT_XY[@]}"
+    line=$(wait_line "$CASE_DIR/program.log" "$expected") \
+      || fail "$state: no line like /$expected/ in: $(head -c 2000 "$CASE_DIR/program.log")"
+    note "$line"
+  done
+  grep -v -E '^brindolia\.print: ' "$CASE_DIR/program.log" >"$CASE_DIR/other.txt" \
+    && fail "lines from elsewhere: $(head -c 2000 "$CASE_DIR/other.txt")"
+  return 0
+}
+
 # ---- Keeping a picture ---------------------------------------------------
 
 SAVE_TITLE="Salva una copia del disegno"
@@ -1470,3 +1667,351 @@ case_page_comes_back() {
     canvas_shows "$way-redone" clean
   done
 }
+
+# ---- Without a mouse ------------------------------------------------------
+
+# count_near PNG R,G,B: how many pixels have nearly that colour (a printed
+# page's colours may be a step off).
+count_near() {
+  convert "$1" -fuzz 2% -fill black +opaque "rgb($2)" -fill white -opaque "rgb($2)" -format '%[fx:round(mean*w*h)]' info:
+}
+
+# tree_has TREE LINE...: the client's tree (a file in the case folder) holds
+# each line, as "role | name | actions: ...", from its start.
+tree_has() {
+  local tree=$CASE_DIR/$1 want; shift
+  for want in "$@"; do
+    sed 's/^ *//' "$tree" | grep -qxF -- "$want" || grep -q "^ *$(printf '%s' "$want" | sed 's/[][\.*^$/]/\\&/g') |" "$tree" \
+      || fail "the accessible tree $1 has no \"$want\": $(tr '\n' '/' <"$tree")"
+  done
+}
+
+# A whole visit by an assistive technology alone (a screen reader or a
+# switch device on AT-SPI): every control that a click works on is pressed
+# through its accessible action, and what the program tells is read back:
+# a season, a pencil with the indicator naming its colour, a fill of the
+# area the canvas describes, seen on the screen, the print, back, and the
+# exit question answered through its Yes button. The accessible trees of
+# the three windows are kept in the case folder.
+case_accessible_visit() {
+  needs x a11y cups
+  PROGRAM_A11Y=1
+  start_program
+  MAIN_ID=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  a11y "$PROGRAM_PID" wait "push button" "Pintallo l'Inverno" || fail "the main window's buttons are not on the accessibility bus"
+  a11y "$PROGRAM_PID" tree >"$CASE_DIR/tree-main.txt"
+  cat "$CASE_DIR/tree-main.txt"
+  local season
+  for season in "Pintallo la Primavera" "Pintallo l'Estate" "Pintallo l'Autunno" "Pintallo l'Inverno"; do
+    tree_has tree-main.txt "push button | $season | actions: Press, SetFocus"
+  done
+  tree_has tree-main.txt "frame | $MAIN_TITLE | actions: -" "menu item | File | actions: ShowMenu"
+  [[ $(a11y "$PROGRAM_PID" focused) == "push button | Pintallo l'Inverno" ]] \
+    || fail "the focus at start is on $(a11y "$PROGRAM_PID" focused), not the winter button"
+
+  a11y "$PROGRAM_PID" do "push button" "Pintallo la Primavera" Press || fail "no press action on the spring button"
+  COLOUR_ID=$(wait_window "$PROGRAM_PID" "$COLOUR_TITLE" 10)
+  a11y "$PROGRAM_PID" wait frame "$COLOUR_TITLE" || fail "the colouring window is no frame on the accessibility bus"
+  a11y "$PROGRAM_PID" tree >"$CASE_DIR/tree-colouring.txt"
+  cat "$CASE_DIR/tree-colouring.txt"
+  local pencil
+  for pencil in marrone arancione blu "rosa salmone" gialla "grigio chiaro" grigia "verde oliva" "rosa chiaro" \
+                rossa "verde scuro" verde bianca "azzurro chiaro"; do
+    tree_has tree-colouring.txt "push button | Matita $pencil"
+    grep -q "push button | Matita $pencil | actions: Press" "$CASE_DIR/tree-colouring.txt" || fail "the pencil \"Matita $pencil\" cannot be pressed"
+  done
+  tree_has tree-colouring.txt "frame | $COLOUR_TITLE | actions: -" "image | Colore attuale: nero | actions: -" \
+    "push button | Indietro | actions: Press, SetFocus" "push button | Ricomincia | actions: Press, SetFocus" \
+    "push button | Stampa | actions: Press, SetFocus" "canvas | Disegno da colorare"
+  grep -q "^ *canvas | Disegno da colorare | actions: Press, NextArea, PreviousArea, SetFocus | Cursore sul punto " "$CASE_DIR/tree-colouring.txt" \
+    || fail "the canvas has not its actions and description"
+
+  # A pencil: the indicator names its colour. The blue pencil's picture
+  # shows azure, so that its blue on the printed page can only be the fill.
+  a11y "$PROGRAM_PID" do "push button" "Matita blu" Press || fail "the blue pencil has no press action"
+  a11y "$PROGRAM_PID" wait image "Colore attuale: blu" 5 || fail "the indicator does not name the blue colour"
+
+  # The canvas: from the area under the cursor to the next white one, then
+  # a fill there, seen on the screen at the point the canvas describes.
+  local canvas="Disegno da colorare" description x y i found=
+  note "canvas: $(a11y "$PROGRAM_PID" get canvas "$canvas" description)"
+  for i in $(seq 100); do
+    a11y "$PROGRAM_PID" do canvas "$canvas" NextArea || fail "the canvas has no action NextArea"
+    description=$(a11y "$PROGRAM_PID" get canvas "$canvas" description)
+    # White, and large enough to show on a printed page.
+    [[ $description =~ ^Cursore\ sul\ punto\ ([0-9]+),\ ([0-9]+):\ area\ bianca\ di\ ([0-9]+)\ punti ]] \
+      && ((BASH_REMATCH[3] >= 2000)) && found=1 && break
+  done
+  [[ -n $found ]] || fail "no large white area reached: $description"
+  x=${BASH_REMATCH[1]} y=${BASH_REMATCH[2]}
+  note "canvas: $description"
+  screenshot "$CASE_DIR/shots/before-fill.png" "$COLOUR_ID"
+  [[ $(pixel "$CASE_DIR/shots/before-fill.png" "$x" "$y") == 255,255,255 ]] || fail "the canvas shows no white at $x,$y"
+  a11y "$PROGRAM_PID" do canvas "$canvas" Press || fail "the canvas has no press action"
+  local mark; mark=$(now_ms)
+  within "$mark" 5000 "the fill shows at $x,$y" shows_colour "$COLOUR_ID" "$x" "$y" "${PENCIL_RGB[3]}"
+  [[ $(a11y "$PROGRAM_PID" get canvas "$canvas" description) == *"area blu di"* ]] || fail "the canvas does not describe the filled area as blue"
+
+  # Print, back.
+  a11y "$PROGRAM_PID" do "push button" Stampa Press || fail "the print button has no press action"
+  local pdf; pdf=$(wait_pdfs 1 60) || fail "no PDF came out of the default printer"
+  pdf_render "$pdf" "$CASE_DIR/page.png"
+  (($(count_near "$CASE_DIR/page.png" "${PENCIL_RGB[3]}") > 1000)) || fail "the printed page does not show the fill"
+  a11y "$PROGRAM_PID" do "push button" Indietro Press || fail "the back button has no press action"
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the colouring window open"
+  a11y "$PROGRAM_PID" gone frame "$COLOUR_TITLE" 5 || fail "the colouring window is still on the accessibility bus"
+
+  # The exit: the File menu opened and its item pressed through their
+  # actions. The press waits for the answer, so it runs aside.
+  a11y "$PROGRAM_PID" do "menu item" File ShowMenu || fail "the File menu cannot be opened"
+  a11y "$PROGRAM_PID" wait "menu item" Esci 5 || fail "the File menu shows no Esci"
+  a11y "$PROGRAM_PID" do "menu item" Esci Press >"$CASE_DIR/esci.log" 2>&1 &
+  local presser=$!
+  CLEANUP_COMMANDS+=("kill $presser 2>/dev/null; wait $presser 2>/dev/null")
+  wait_window "$PROGRAM_PID" Uscita 10 >/dev/null
+  a11y "$PROGRAM_PID" wait "push button" "Sì" 5 || fail "the exit question has no Yes button on the accessibility bus"
+  a11y "$PROGRAM_PID" tree >"$CASE_DIR/tree-question.txt"
+  cat "$CASE_DIR/tree-question.txt"
+  a11y "$PROGRAM_PID" do "push button" "Sì" Press || fail "the Yes button has no press action"
+  wait_exit "$PROGRAM_PID" 10 || fail "the program still runs 10 s after Yes"
+}
+
+# The whole canvas that the bars leave in view: x y w h.
+CANVAS_IN_VIEW=(25 25 503 431)
+
+# same_page SHOT SEASON: the canvas in view on a screenshot of the
+# colouring window is that season's page as the art folder holds it (but
+# for the white dot lying over it).
+same_page() {
+  local crop=503x431+25+25 diff
+  convert "$E2E_DIR/../../art/$2.bmp" -crop "$crop" +repage "$CASE_DIR/shots/$2-page.png"
+  convert "$CASE_DIR/shots/$1.png" -crop "$crop" +repage "$CASE_DIR/shots/$1-page.png"
+  diff=$(compare -metric AE "$CASE_DIR/shots/$2-page.png" "$CASE_DIR/shots/$1-page.png" null: 2>&1 || true)
+  ((diff <= 1)) || fail "the colouring window shows another page than $2 ($diff pixels differ)"
+}
+
+# colour_in SHOT X Y W H R,G,B: pixels of a colour in a part of a screenshot.
+colour_in() {
+  convert "$CASE_DIR/shots/$1.png" -crop "$4x$5+$2+$3" +repage "$CASE_DIR/shots/part.png"
+  count_colour "$CASE_DIR/shots/part.png" "$6"
+}
+
+# shows_count WINDOW X Y W H R,G,B N: the window shows exactly N pixels of
+# that colour in that part.
+shows_count() {
+  screenshot "$CASE_DIR/shots/poll.png" "$1" && (($(colour_in poll "$2" "$3" "$4" "$5" "$6") == $7))
+}
+
+# A whole visit with the keyboard alone: the winter button has the focus and
+# its mark from the start, Return opens its page; in the colouring window
+# Tab reaches the palette, the arrows a pencil and Return chooses it; Tab
+# reaches the canvas, whose cursor the arrows move onto a white area and
+# Space fills; Page Down jumps to the next area and Return fills it; Ctrl+Z
+# takes that back; print, "Ricomincia" and back by Shift+Tab and Return or
+# Space; the autumn page by Tab and Enter; the exit question from the menu.
+case_keyboard_visit() {
+  needs x cups
+  start_program
+  MAIN_ID=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  local w h menu
+  read -r w h < <(inner_size "$MAIN_ID")
+  menu=$((h - MAIN_CLIENT_H))
+  screenshot_painted "$CASE_DIR/shots/main.png" "$MAIN_ID" || fail "the main window shows nothing"
+  # The focus mark: a black ring just inside the winter button's bevel,
+  # none on the autumn button.
+  [[ $(pixel "$CASE_DIR/shots/main.png" 211 $((menu + 364))) == 0,0,0 ]] || fail "no focus mark on the winter button at start"
+  [[ $(pixel "$CASE_DIR/shots/main.png" 211 $((menu + 276))) == 192,192,192 ]] || fail "a focus mark on the autumn button"
+
+  press_key "$MAIN_ID" Return
+  COLOUR_ID=$(wait_window "$PROGRAM_PID" "$COLOUR_TITLE" 10)
+  screenshot_painted "$CASE_DIR/shots/winter.png" "$COLOUR_ID" || fail "the colouring window shows nothing"
+  within "$(now_ms)" 5000 "the winter page shows" same_page_quiet winter winter
+  convert "$CASE_DIR/shots/winter.png" -crop 145x33+376+472 +repage "$CASE_DIR/shots/indicator-black.png"
+  # The first stop is the back button, with its mark.
+  within "$(now_ms)" 3000 "the back button shows its focus mark" shows_colour "$COLOUR_ID" 688 496 0,0,0
+
+  # The palette: Tab to its first pencil, Down twice to the blue one, Return.
+  press_key "$COLOUR_ID" Tab Tab Tab Down Down
+  within "$(now_ms)" 3000 "the blue pencil shows its focus mark" shows_colour "$COLOUR_ID" 600 74 0,0,0
+  screenshot "$CASE_DIR/shots/palette.png" "$COLOUR_ID"
+  [[ $(pixel "$CASE_DIR/shots/palette.png" 600 108) != 0,0,0 ]] || fail "a focus mark on the pencil below the blue one"
+  local blue=${PENCIL_RGB[3]}
+  press_key "$COLOUR_ID" Return
+  # The blue pencil's picture goes to the indicator.
+  within "$(now_ms)" 3000 "the indicator changes" indicator_changed
+
+  # The canvas: its cursor in the middle, moved onto a white area, Space.
+  press_key "$COLOUR_ID" Tab
+  within "$(now_ms)" 3000 "the canvas cursor shows" shows_colour "$COLOUR_ID" 278 240 0,0,0
+  screenshot "$CASE_DIR/shots/cursor.png" "$COLOUR_ID"
+  [[ $(pixel "$CASE_DIR/shots/cursor.png" 279 240),$(pixel "$CASE_DIR/shots/cursor.png" 280 240) == 255,255,255,0,0,0 ]] \
+    || fail "the cursor's rings are not round the middle of the canvas"
+  local x y
+  read -r x y < <(find_white_area "$CASE_DIR/shots/winter.png" "${VISIBLE_CANVAS[@]}") || fail "no white area on the page"
+  press_key "$COLOUR_ID" $(cursor_keys 276 240 "$x" "$y") space
+  within "$(now_ms)" 3000 "the fill at $x,$y" shows_colour "$COLOUR_ID" "$x" "$y" "$blue"
+  # Counted with the focus on the palette, where the cursor's mark is gone.
+  press_key "$COLOUR_ID" shift+Tab
+  within "$(now_ms)" 3000 "the cursor's mark goes with the focus" shows_colour "$COLOUR_ID" $((x + 2)) "$y" "$blue"
+  screenshot "$CASE_DIR/shots/filled.png" "$COLOUR_ID"
+  local filled; filled=$(colour_in filled "${CANVAS_IN_VIEW[@]}" "$blue")
+
+  # Back on the canvas, the cursor where it was: Page Down and Return fill
+  # the next area too (counted from the palette again); Ctrl+Z takes it back.
+  press_key "$COLOUR_ID" Tab Next Return shift+Tab
+  within "$(now_ms)" 3000 "the next area fills" more_of "$blue" "$filled"
+  press_key "$COLOUR_ID" ctrl+z
+  within "$(now_ms)" 3000 "Ctrl+Z takes the second fill back" shows_count "$COLOUR_ID" "${CANVAS_IN_VIEW[@]}" "$blue" "$filled"
+
+  # Print: Shift+Tab from the palette to the print button, Return.
+  press_key "$COLOUR_ID" shift+Tab Return
+  local pdf; pdf=$(wait_pdfs 1 60) || fail "no PDF came out of the default printer"
+  pdf_render "$pdf" "$CASE_DIR/page.png"
+  (($(count_near "$CASE_DIR/page.png" "$blue") > 1000)) || fail "the printed page does not show the fill"
+  # "Ricomincia" with Space, the back button with Return.
+  press_key "$COLOUR_ID" shift+Tab space
+  within "$(now_ms)" 3000 "the restart clears the fill" shows_colour "$COLOUR_ID" "$x" "$y" 255,255,255
+  press_key "$COLOUR_ID" shift+Tab Return
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "Return on the back button left the colouring window open"
+
+  # The main window again: its focus where it was; Tab to autumn, Enter.
+  press_key "$MAIN_ID" Tab KP_Enter
+  COLOUR_ID=$(wait_window "$PROGRAM_PID" "$COLOUR_TITLE" 10)
+  within "$(now_ms)" 5000 "the autumn page shows" same_page_quiet autumn autumn
+  press_key "$COLOUR_ID" Return
+  wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "Return on the back button left the colouring window open"
+  press_key "$MAIN_ID" alt+f
+  sleep 0.2
+  xdotool key e
+  local box; box=$(wait_window "$PROGRAM_PID" Uscita 10)
+  answer_question "$box" yes
+  wait_exit "$PROGRAM_PID" 10 || fail "the program still runs 10 s after Yes"
+}
+
+# same_page_quiet SHOT SEASON: same_page on a fresh screenshot, true or false.
+same_page_quiet() {
+  screenshot "$CASE_DIR/shots/$1.png" "$COLOUR_ID" && (same_page "$1" "$2") >/dev/null 2>&1
+}
+
+# indicator_changed: the indicator shows the blue pencil's picture, which
+# has azure where the black pencil has black.
+indicator_changed() {
+  screenshot "$CASE_DIR/shots/indicator.png" "$COLOUR_ID"
+  convert "$CASE_DIR/shots/indicator.png" -crop 145x33+376+472 +repage "$CASE_DIR/shots/indicator-part.png"
+  [[ $(compare -metric AE "$CASE_DIR/shots/indicator-part.png" "$CASE_DIR/shots/indicator-black.png" null: 2>&1 || true) != 0 ]]
+}
+
+# more_of R,G,B N: the canvas in view shows more than N pixels of the colour.
+more_of() {
+  screenshot "$CASE_DIR/shots/poll.png" "$COLOUR_ID" && (($(colour_in poll "${CANVAS_IN_VIEW[@]}" "$1") > $2))
+}
+
+# cursor_keys X0 Y0 X Y: the arrow keys that take the canvas cursor from
+# one point to the other, ten pixels with Shift, then one at a time.
+cursor_keys() {
+  local dx=$(($3 - $1)) dy=$(($4 - $2)) keys=() i
+  local h=Right v=Down
+  ((dx < 0)) && h=Left dx=$((-dx))
+  ((dy < 0)) && v=Up dy=$((-dy))
+  for ((i = 0; i < dx / 10; i++)); do keys+=("shift+$h"); done
+  for ((i = 0; i < dx % 10; i++)); do keys+=("$h"); done
+  for ((i = 0; i < dy / 10; i++)); do keys+=("shift+$v"); done
+  for ((i = 0; i < dy % 10; i++)); do keys+=("$v"); done
+  echo "${keys[@]}"
+}
+
+# line_edges SHOT X Y LENGTH across|down: along a line of device pixels of
+# a screenshot (from X,Y to the right, or downwards), the first edge from
+# black to white and the first from white to black with two pixels of one
+# colour on each side: "POSITION FROM TO" each, POSITION the last pixel
+# before the edge (an x across, a y down), FROM and TO black or white.
+line_edges() {
+  local shot=$1 x=$2 y=$3 len=$4 dir=$5 geometry
+  if [[ $dir == across ]]; then geometry="${len}x1+$x+$y"; else geometry="1x$len+$x+$y"; fi
+  convert "$shot" -crop "$geometry" +repage -depth 8 txt:- | awk -v start=$([[ $dir == across ]] && echo "$x" || echo "$y") -v dir="$dir" '
+    /^#/ { next }
+    {
+      split($1, p, /[,:]/)
+      i = (dir == "across") ? p[1] : p[2]
+      c[i] = ($3 == "#000000") ? "black" : ($3 == "#FFFFFF") ? "white" : "other"
+      if (i > n) n = i
+    }
+    END {
+      for (i = 1; i + 2 <= n; i++) {
+        a = c[i]; b = c[i + 1]
+        if (a == "other" || b == "other" || a == b || c[i - 1] != a || c[i + 2] != b || (a b) in seen) continue
+        seen[a b] = 1
+        print start + i, a, b
+      }
+    }'
+}
+
+# press_on_screen X Y: a click of the left button at a point of the screen.
+press_on_screen() { xdotool mousemove --sync "$1" "$2" click 1; }
+
+# screen_pixel_is X Y R,G,B: the screen shows that colour at the point.
+screen_pixel_is() { screenshot "$CASE_DIR/shots/screen-poll.png" && [[ $(pixel "$CASE_DIR/shots/screen-poll.png" "$1" "$2") == "$3" ]]; }
+
+# At a display scale above 1 a pixel of the drawing covers more than one
+# pixel of the screen. On each side of the edges of the page's outlines,
+# across and down, a press on either of the two screen pixels next to the
+# edge fills the area whose colour the screen shows under the pointer: the
+# pixel pressed turns red, the one across the edge keeps its colour.
+scaled_presses() {
+  local scale=$1
+  needs x
+  PROGRAM_SCALE=$scale
+  start_program
+  MAIN_ID=$(wait_window "$PROGRAM_PID" "$MAIN_TITLE")
+  press_key "$MAIN_ID" Return # the winter page: the first season has the focus
+  COLOUR_ID=$(wait_window "$PROGRAM_PID" "$COLOUR_TITLE" 10)
+  local ox oy sw sh
+  read -r sw sh < <(screen_size)
+  # At this scale the window is larger than the test's screen, and centred
+  # it reaches past every edge; Xvfb then leaves it black at 1.5 until it
+  # moves. At the top left, the canvas is on the screen.
+  xdotool windowmove --sync "$COLOUR_ID" 0 0 >/dev/null 2>&1 || xdotool windowmove "$COLOUR_ID" 0 0
+  read -r ox oy < <(xwininfo -id "$COLOUR_ID" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+  device() { awk -v v="$1" -v s="$scale" -v o="$2" 'BEGIN { printf "%d", o + int((v + 0.5) * s) }'; }
+  note "colouring window's client area at $ox,$oy on a ${sw}x${sh} screen, scale $scale"
+  # The red pencil, from the keyboard: the palette lies past the screen's edge.
+  press_key "$COLOUR_ID" Tab Tab Tab Down Down Down Down Down Down Down Down Down Return
+  local red=${PENCIL_RGB[10]}
+  # The canvas in view that the screen shows, in screen pixels, a little inside.
+  local x0 y0 x1 y1
+  x0=$(device 30 "$ox") y0=$(device 30 "$oy") x1=$(device 520 "$ox") y1=$(device 450 "$oy")
+  ((x0 < 0)) && x0=0
+  ((y0 < 0)) && y0=0
+  ((x1 >= sw)) && x1=$((sw - 1))
+  ((y1 >= sh)) && y1=$((sh - 1))
+  local mx=$(((x0 + x1) / 2)) my=$(((y0 + y1) / 2))
+  screenshot_painted "$CASE_DIR/shots/window.png" "$COLOUR_ID" || fail "the colouring window shows nothing"
+  local shot=$CASE_DIR/shots/page.png edges=() line
+  screenshot "$shot"
+  while read -r line; do edges+=("across $my $line"); done < <(line_edges "$shot" "$x0" "$my" $((x1 - x0)) across)
+  while read -r line; do edges+=("down $mx $line"); done < <(line_edges "$shot" "$mx" "$y0" $((y1 - y0)) down)
+  ((${#edges[@]} == 4)) || fail "found ${#edges[@]} of the 4 kinds of edges on the page: ${edges[*]}"
+  local edge dir at pos from to k p px py ax ay expect keep
+  for edge in "${edges[@]}"; do
+    read -r dir at pos from to <<<"$edge"
+    # Two screen pixels on the near side of the edge, two on the far side.
+    for k in -1 0 1 2; do
+      p=$((pos + k))
+      if [[ $dir == across ]]; then px=$p py=$at; else px=$at py=$p; fi
+      # The pixel across the edge from the one pressed.
+      if ((k <= 0)); then expect=$from keep=$to a=$((pos + 1)); else expect=$to keep=$from a=$pos; fi
+      if [[ $dir == across ]]; then ax=$a ay=$at; else ax=$at ay=$a; fi
+      local was; was=$([[ $expect == black ]] && echo 0,0,0 || echo 255,255,255)
+      local stays; stays=$([[ $keep == black ]] && echo 0,0,0 || echo 255,255,255)
+      press_on_screen "$px" "$py"
+      within "$(now_ms)" 5000 "$dir edge at $pos, screen pixel $px,$py ($expect) fills" screen_pixel_is "$px" "$py" "$red"
+      [[ $(pixel "$CASE_DIR/shots/screen-poll.png" "$ax" "$ay") == "$stays" ]] \
+        || fail "a press at $px,$py ($expect) filled the $keep area across the edge too: $ax,$ay shows $(pixel "$CASE_DIR/shots/screen-poll.png" "$ax" "$ay")"
+      press_key "$COLOUR_ID" ctrl+z
+      within "$(now_ms)" 5000 "Ctrl+Z takes the fill back" screen_pixel_is "$px" "$py" "$was"
+    done
+  done
+}
+
+case_scaled_presses_1_5() { scaled_presses 1.5; }
+case_scaled_presses_2() { scaled_presses 2; }

@@ -55,6 +55,12 @@ program_env() {
   local runtime=${PROGRAM_RUNTIME-$CASE_DIR/runtime}
   [[ -n $runtime ]] && e+=(XDG_RUNTIME_DIR="$runtime")
   [[ -n ${PROGRAM_SESSION_MANAGER:-} ]] && e+=(SESSION_MANAGER="$PROGRAM_SESSION_MANAGER")
+  # The program's diagnostics, e.g. PROGRAM_LOGGING_RULES='brindolia.*=true'.
+  [[ -n ${PROGRAM_LOGGING_RULES:-} ]] && e+=(QT_LOGGING_RULES="$PROGRAM_LOGGING_RULES")
+  # A desktop scale the user chose (QT_SCALE_FACTOR), and a session with
+  # assistive technology on (needs a11y).
+  [[ -n ${PROGRAM_SCALE:-} ]] && e+=(QT_SCALE_FACTOR="$PROGRAM_SCALE")
+  [[ -n ${PROGRAM_A11Y:-} ]] && e+=(DBUS_SESSION_BUS_ADDRESS="$E2E_SESSION_BUS" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
   [[ -n ${ASAN_OPTIONS:-} ]] && e+=(ASAN_OPTIONS="$ASAN_OPTIONS")
   [[ -n ${UBSAN_OPTIONS:-} ]] && e+=(UBSAN_OPTIONS="$UBSAN_OPTIONS")
   printf '%s\n' "${e[@]}"
@@ -82,11 +88,14 @@ private_install() {
 }
 
 # Folders listed in PROGRAM_HIDE are empty for the program, those in
-# PROGRAM_READONLY read-only: it runs in a mount namespace of its own with
-# an empty tmpfs over each of the first and each of the second mounted again
-# read-only over itself.
+# PROGRAM_READONLY read-only, and each SOURCE=TARGET of PROGRAM_BIND shows
+# the folder SOURCE in place of TARGET: it runs in a mount namespace of its
+# own with an empty tmpfs over each of the first, each of the second mounted
+# again read-only over itself, and each SOURCE bound over its TARGET (paths
+# without blanks).
 PROGRAM_HIDE=()
 PROGRAM_READONLY=()
+PROGRAM_BIND=()
 
 # read_only_for_program DIR: copies started next may not write in DIR: by
 # its mode for an ordinary user; root, whom modes do not stop, gets a
@@ -108,13 +117,15 @@ start_program() {
   local prefix=${PROGRAM_PREFIX:-$E2E_PREFIX}
   local -a envv wrap=()
   mapfile -t envv < <(program_env)
-  if ((${#PROGRAM_HIDE[@]} + ${#PROGRAM_READONLY[@]})); then
-    unshare -m true 2>/dev/null || skip "cannot hide ${PROGRAM_HIDE[*]} or make ${PROGRAM_READONLY[*]} read-only: no private mount namespace"
+  if ((${#PROGRAM_HIDE[@]} + ${#PROGRAM_READONLY[@]} + ${#PROGRAM_BIND[@]})); then
+    unshare -m true 2>/dev/null \
+      || skip "cannot hide ${PROGRAM_HIDE[*]}, make ${PROGRAM_READONLY[*]} read-only or replace ${PROGRAM_BIND[*]}: no private mount namespace"
     # unshare and the shell exec in turn, so the pid stays the program's.
     wrap=(unshare -m --propagation private sh -c 'for d in $HIDE; do mount -t tmpfs none "$d" || exit 97; done
       for d in $READONLY; do mount --bind "$d" "$d" && mount -o remount,bind,ro "$d" || exit 97; done
+      for b in $BIND; do mount --bind "${b%%=*}" "${b#*=}" || exit 97; done
       exec "$@"' _)
-    envv+=(HIDE="${PROGRAM_HIDE[*]}" READONLY="${PROGRAM_READONLY[*]}")
+    envv+=(HIDE="${PROGRAM_HIDE[*]}" READONLY="${PROGRAM_READONLY[*]}" BIND="${PROGRAM_BIND[*]}")
   fi
   local gate=${PROGRAM_START_GATE:-/}
   (cd "$CASE_DIR/cwd" && until [[ -e $gate ]]; do sleep 0.005; done && exec "${envv[@]}" "${wrap[@]}" "$prefix/bin/brindolia" >>"$log" 2>&1) &
@@ -668,4 +679,12 @@ end_normally() {
   local box; box=$(wait_window "$1" Uscita 10)
   answer_question "$box" yes
   wait_exit "$1" 10 || fail "the program still runs 10 s after Yes"
+}
+
+# a11y PID COMMAND...: the assistive technology client (a11y_client.py) on
+# the accessibility bus of the a11y service, reading or pressing the
+# accessible objects of the copy with that pid.
+a11y() {
+  env -i PATH=/usr/bin:/bin HOME="$CASE_DIR/home" DBUS_SESSION_BUS_ADDRESS="$E2E_SESSION_BUS" \
+    AT_SPI_BUS_ADDRESS="$E2E_A11Y_BUS" "$E2E_A11Y_PYTHON" "$E2E_DIR/a11y_client.py" "$@"
 }

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -191,6 +192,40 @@ private slots:
                 w = w->nextInFocusChain();
             QCOMPARE(w, SeasonButton(form, expected));
         }
+    }
+
+    // When the window first shows, the winter button (place 0) has the
+    // focus and shows its mark before any key; Return and Enter press it as
+    // Space does; the menus keep their access keys.
+    void keyboardFromTheStart()
+    {
+        Form1 form;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        AniPushButton *winter = SeasonButton(form, 3);
+        QCOMPARE(QApplication::focusWidget(), winter);
+        const QPoint markPixel(3, 40);
+        QCOMPARE(winter->grab().toImage().pixelColor(markPixel), QColor(Qt::black));
+        QCOMPARE(SeasonButton(form, 2)->grab().toImage().pixelColor(markPixel), QColor(192, 192, 192));
+
+        // What a press does is the season's test; here only that it comes.
+        QObject::disconnect(winter, &AniPushButton::press, &form, nullptr);
+        QSignalSpy presses(winter, &AniPushButton::press);
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(form.windowHandle(), key);
+        QCOMPARE(presses.count(), 3);
+
+        QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), SeasonButton(form, 2));
+        QCOMPARE(SeasonButton(form, 2)->grab().toImage().pixelColor(markPixel), QColor(Qt::black));
+
+        QMenu *file = Controls::Named<QMenu>(&form, QStringLiteral("mnufile"));
+        QTest::keyClick(form.windowHandle(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(file->isVisible());
+        QTest::keyClick(file, Qt::Key_Escape);
+        QTRY_VERIFY(!file->isVisible());
+        QCOMPARE(presses.count(), 3);
     }
 
     void informationMessages()

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/midi/FluidMidiLayer.h"
+#include "support/Fifo.h"
+#include "support/LogCapture.h"
 #include "tools/soundwriters/SeasonMusic.h"
 
 #include <QDir>
@@ -35,12 +37,21 @@ void Write(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// bytes, then zeros up to size, the zeros taking no room on the disk.
+void WritePadded(const QString &path, const QByteArray &bytes, qint64 size)
+{
+    Write(path, bytes);
+    QFile f(path);
+    QVERIFY(f.resize(size));
+}
+
 } // namespace
 
 class TestFluidMidiLayer : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
+    LogCapture log_;
 
     QByteArray Path(const char *name) const { return QFile::encodeName(dir_.filePath(QString::fromUtf8(name))); }
 
@@ -74,12 +85,19 @@ private slots:
         if (!HaveSoundFont())
             QSKIP("no General MIDI SoundFont installed");
         QVERIFY(dir_.isValid());
+        log_.Listen();
         const QByteArray tune = SeasonMusic::ShortTestTune();
         Write(dir_.filePath("tune.mid"), tune);
         Write(dir_.filePath("with blanks/my tune.mid"), tune);
         Write(dir_.filePath("garbage.mid"), QByteArray(200, 'z'));
         Write(dir_.filePath("truncated.mid"), tune.left(30));
         QDir(dir_.path()).mkdir("folder.mid");
+        QVERIFY(Fifo::Make(dir_.filePath("fifo.mid")));
+        WritePadded(dir_.filePath("at the cap.mid"), tune, FluidMidiLayer::MaxMidiBytes);
+        WritePadded(dir_.filePath("over the cap.mid"), tune, FluidMidiLayer::MaxMidiBytes + 1);
+        WritePadded(dir_.filePath("far over the cap.mid"), tune, qint64{200} << 20);
+        QVERIFY(Fifo::Make(dir_.filePath("fifo.sf2")));
+        WritePadded(dir_.filePath("huge.sf2"), QByteArray("RIFF"), FluidMidiLayer::MaxSoundFontBytes + 1);
     }
 
     void commands_data()
@@ -255,14 +273,141 @@ private slots:
         QCOMPARE(layer.EngineLoads(), 1);
     }
 
+    // FluidSynth's own messages are written in the sound category, as
+    // silent as the program's own until it is turned on. It runs before the
+    // other cases that load a broken SoundFont: a few lines of one kind are
+    // written in a while, and the rest left out.
+    void libraryMessagesGoToTheSoundCategory()
+    {
+        FluidMidiLayer::Options options = RenderOptions();
+        options.soundFonts = {dir_.filePath("garbage.mid")};
+        log_.Clear();
+        QLoggingCategory::setFilterRules(QString());
+        {
+            FluidMidiLayer layer(options);
+            Send(layer, OpenTune());
+        }
+        QVERIFY2(log_.Program().isEmpty(), qPrintable(log_.Program().join(QLatin1Char('\n'))));
+        LogCapture::TurnOn();
+        {
+            FluidMidiLayer layer(options);
+            Send(layer, OpenTune());
+        }
+        QVERIFY2(!log_.Matching(QStringLiteral("brindolia.sound"), {QStringLiteral("FluidSynth: ")}).isEmpty(),
+                 qPrintable(log_.Lines().join(QLatin1Char('\n'))));
+    }
+
+    // A file the sequencer cannot take fails the open with one diagnostic
+    // line, at once: the open runs on the window's thread.
+    void refusesWhatIsNoTune_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<uint>("result");
+        QTest::addColumn<QString>("why"); // the end of the line; empty for none
+
+        QTest::newRow("at the size cap") << QStringLiteral("at the cap.mid") << uint(Platform::MciOk) << QString();
+        QTest::newRow("one byte over the size cap") << QStringLiteral("over the cap.mid")
+            << uint(Platform::MciErrInvalidFile)
+            << QStringLiteral("refused: 1048577 bytes, more than the 1 MiB allowed");
+        QTest::newRow("far over the size cap") << QStringLiteral("far over the cap.mid")
+            << uint(Platform::MciErrInvalidFile) << QStringLiteral("refused: 200 MiB, more than the 1 MiB allowed");
+        QTest::newRow("a FIFO") << QStringLiteral("fifo.mid") << uint(Platform::MciErrFileNotFound)
+            << QStringLiteral("refused: a FIFO, not a regular file");
+        QTest::newRow("missing") << QStringLiteral("nothing.mid") << uint(Platform::MciErrFileNotFound)
+            << QStringLiteral("refused: ") + QString::fromLocal8Bit(std::strerror(ENOENT));
+        QTest::newRow("not a MIDI file") << QStringLiteral("garbage.mid") << uint(Platform::MciErrInvalidFile)
+            << QStringLiteral("is not a Standard MIDI File");
+    }
+
+    void refusesWhatIsNoTune()
+    {
+        QFETCH(QString, file);
+        QFETCH(uint, result);
+        QFETCH(QString, why);
+        FluidMidiLayer layer(RenderOptions());
+        layer.WarmUp();
+        QCOMPARE(Send(layer, OpenTune()), 0u); // the synthesizer is ready
+        QCOMPARE(Send(layer, "close PlayMidi"), 0u);
+        LogCapture::TurnOn();
+        log_.Clear();
+        const QString path = dir_.filePath(file);
+        unsigned got = 0;
+        QVERIFY2(Fifo::EndsWithin(
+                     [&] {
+                         got = Send(layer, "open \"" + QFile::encodeName(path) + "\" type sequencer alias PlayMidi");
+                     },
+                     {path}),
+                 "the open waited");
+        QCOMPARE(got, result);
+        const QStringList lines = log_.Program();
+        if (why.isEmpty()) {
+            QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+            QCOMPARE(Send(layer, "play PlayMidi"), 0u);
+            QVERIFY(layer.Render(FluidMidiLayer::SampleRate / 2) > 0.01f);
+        } else {
+            QCOMPARE(lines, QStringList{QStringLiteral("brindolia.sound: music file \"%1\" %2").arg(path, why)});
+        }
+    }
+
+    // Candidates that are no SoundFont are passed over; without one the
+    // open fails, with one line naming each and why.
+    void missingSoundFontFailsTheOpen_data()
+    {
+        QTest::addColumn<QStringList>("fonts");
+        QTest::addColumn<uint>("result");
+        QTest::addColumn<QStringList>("reasons"); // in the line, in order
+
+        const QString found = [] {
+            for (const QString &font : FluidMidiLayer::DefaultSoundFonts())
+                if (QFileInfo(font).isFile())
+                    return font;
+            return QString();
+        }();
+        QTest::newRow("missing and not a SoundFont")
+            << QStringList{dir_.filePath("none.sf2"), dir_.filePath("garbage.mid")}
+            << uint(Platform::MciErrHardware)
+            << QStringList{QStringLiteral("\"%1\": %2").arg(dir_.filePath("none.sf2"),
+                                                             QString::fromLocal8Bit(std::strerror(ENOENT))),
+                           QStringLiteral("\"%1\": FluidSynth cannot load it").arg(dir_.filePath("garbage.mid"))};
+        QTest::newRow("a FIFO and one far too large")
+            << QStringList{dir_.filePath("fifo.sf2"), dir_.filePath("huge.sf2")} << uint(Platform::MciErrHardware)
+            << QStringList{QStringLiteral("\"%1\": a FIFO, not a regular file").arg(dir_.filePath("fifo.sf2")),
+                           QStringLiteral("\"%1\": 536870913 bytes, more than the 512 MiB allowed")
+                               .arg(dir_.filePath("huge.sf2"))};
+        QTest::newRow("a good one after them")
+            << QStringList{dir_.filePath("fifo.sf2"), dir_.filePath("huge.sf2"), dir_.filePath("garbage.mid"), found}
+            << uint(Platform::MciOk) << QStringList();
+    }
+
     void missingSoundFontFailsTheOpen()
     {
-        FluidMidiLayer::Options noFont = RenderOptions();
-        noFont.soundFonts = {dir_.filePath("none.sf2"), dir_.filePath("garbage.mid")};
-        FluidMidiLayer withoutFont(noFont);
-        QCOMPARE(Send(withoutFont, OpenTune()), unsigned(Platform::MciErrHardware));
-        QCOMPARE(Send(withoutFont, "play PlayMidi"), unsigned(Platform::MciErrInvalidDeviceName));
-
+        QFETCH(QStringList, fonts);
+        QFETCH(uint, result);
+        QFETCH(QStringList, reasons);
+        LogCapture::TurnOn();
+        log_.Clear();
+        FluidMidiLayer::Options options = RenderOptions();
+        options.soundFonts = fonts;
+        unsigned got = 0, play = 0;
+        QVERIFY2(Fifo::EndsWithin(
+                     [&] {
+                         FluidMidiLayer layer(options);
+                         got = Send(layer, OpenTune());
+                         play = Send(layer, "play PlayMidi");
+                     },
+                     {dir_.filePath("fifo.sf2")}),
+                 "the SoundFont's loading waited");
+        QCOMPARE(got, result);
+        QCOMPARE(play, result == Platform::MciOk ? 0u : unsigned(Platform::MciErrInvalidDeviceName));
+        const QStringList lines =
+            log_.Matching(QStringLiteral("brindolia.sound"), {QStringLiteral("music: no SoundFont: ")});
+        if (reasons.isEmpty()) {
+            QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+            return;
+        }
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first(),
+                 QStringLiteral("brindolia.sound: music: no SoundFont: ") + reasons.join(QStringLiteral("; ")));
     }
 
     void missingOutputFailsThePlay()

@@ -2,12 +2,16 @@
 #include "audio/WaveSound.h"
 #include "platform/sound/SoundServerModule.h"
 #include "platform/sound/WaveOutput.h"
+#include "support/Fifo.h"
+#include "support/LogCapture.h"
 #include "support/SilentServer.h"
 #include "tools/soundwriters/EffectSounds.h"
+#include "tools/soundwriters/WavWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,6 +61,15 @@ void Touch(const QString &path)
     Write(path, "RIFF");
 }
 
+// A file of that size that takes no room on the disk.
+void Sparse(const QString &path, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.resize(size);
+}
+
 } // namespace
 
 class TestWaveOutput : public QObject {
@@ -64,16 +77,21 @@ class TestWaveOutput : public QObject {
 
     QTemporaryDir dir_;
     QString oldCwd_;
+    LogCapture log_;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
+        log_.Listen();
         Touch(dir_.filePath(QStringLiteral("suoni/esci.wav")));
         Touch(dir_.filePath(QStringLiteral("suoni/flop.wav"))); // only the lower-case name
         Touch(dir_.filePath(QStringLiteral("suoni/conferma.wav")));
         Touch(dir_.filePath(QStringLiteral("Altro/Suono.WAV")));
         Touch(dir_.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("fifo")));
+        QVERIFY(Fifo::Make(dir_.filePath(QStringLiteral("fifo/libbrindolia_soundeffects.so"))));
+        Sparse(dir_.filePath(QStringLiteral("huge/libbrindolia_soundeffects.so")), qint64{1} << 30);
         oldCwd_ = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir_.path()));
     }
@@ -210,17 +228,85 @@ private slots:
     void missingModuleIsSilent_data()
     {
         QTest::addColumn<QString>("module");
-        QTest::newRow("no such file") << QStringLiteral("nothing/libnone.so");
-        QTest::newRow("not a library") << QStringLiteral("suoni/esci.wav");
+        QTest::addColumn<QString>("why"); // the end of its one diagnostic line
+        QTest::newRow("no such file") << dir_.filePath("nothing/libnone.so")
+                                      << QStringLiteral("refused: ") + QString::fromLocal8Bit(std::strerror(ENOENT));
+        QTest::newRow("not a library") << dir_.filePath("suoni/esci.wav")
+                                       << QStringLiteral("cannot be loaded: ");
+        QTest::newRow("another library")
+            << QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6")
+            << QStringLiteral("is not the program's: it lacks its entry points");
+        QTest::newRow("a folder") << dir_.filePath("suoni") << QStringLiteral("refused: a folder, not a regular file");
+        QTest::newRow("a FIFO") << dir_.filePath("fifo/libbrindolia_soundeffects.so")
+                                << QStringLiteral("refused: a FIFO, not a regular file");
+        QTest::newRow("far too large") << dir_.filePath("huge/libbrindolia_soundeffects.so")
+                                       << QStringLiteral("refused: 1024 MiB, more than the 64 MiB allowed");
     }
 
     void missingModuleIsSilent()
     {
         QFETCH(QString, module);
-        DesktopWaveOutput output(Platform::SoundEffectVoices(dir_.filePath(module)));
-        output.Preload(dir_.path());
-        QVERIFY(!output.PlaySound("suoni\\esci.wav", SND_ASYNC));
-        QVERIFY(!output.PlaySound("suoni\\esci.wav", SND_ASYNC)); // and stays so
+        QFETCH(QString, why);
+        LogCapture::TurnOn();
+        log_.Clear();
+        bool first = true, again = true;
+        // A module that is waited on would hold the window: it must be refused at once.
+        QVERIFY2(Fifo::EndsWithin(
+                     [&] {
+                         DesktopWaveOutput output(Platform::SoundEffectVoices(module));
+                         output.Preload(dir_.path());
+                         first = output.PlaySound("suoni\\esci.wav", SND_ASYNC);
+                         again = output.PlaySound("suoni\\esci.wav", SND_ASYNC); // and stays so
+                     },
+                     {dir_.filePath("fifo/libbrindolia_soundeffects.so")}),
+                 "the module's loading waited");
+        QVERIFY(!first);
+        QVERIFY(!again);
+        const QStringList lines = log_.Matching(QStringLiteral("brindolia.sound"),
+                                                {QStringLiteral("sound module \"%1\" %2").arg(module, why)});
+        QVERIFY2(lines.size() == 1, qPrintable(log_.Program().join(QLatin1Char('\n'))));
+    }
+
+    void moduleRefusesWhatIsNoEffect_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("refused: a FIFO, not a regular file");
+        QTest::newRow("far too large") << QStringLiteral("huge")
+                                       << QStringLiteral("refused: 200 MiB, more than the 16 MiB allowed");
+        QTest::newRow("too long once decoded")
+            << QStringLiteral("long")
+            << QStringLiteral("refused: 4194305 samples once decoded, more than the 4194304 allowed");
+        QTest::newRow("not a sound") << QStringLiteral("text") << QStringLiteral("cannot be read: ");
+    }
+
+    void moduleRefusesWhatIsNoEffect()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QString, why);
+        const QString file = dir_.filePath(QStringLiteral("shapes/%1/FLOP.wav").arg(shape));
+        QDir().mkpath(QFileInfo(file).path());
+        if (shape == QLatin1String("fifo"))
+            QVERIFY(Fifo::Make(file));
+        else if (shape == QLatin1String("huge"))
+            Sparse(file, qint64{200} << 20);
+        else if (shape == QLatin1String("long"))
+            Write(file, WavFile(std::vector<double>((std::size_t{4} << 20) + 1, 0.0), 8000));
+        else
+            Write(file, QByteArray(300, 'z'));
+        LogCapture::TurnOn();
+        log_.Clear();
+        bool made = true;
+        // Asked of the module itself: a FIFO put in place after the file was
+        // found must not hold the thread that reads it.
+        QVERIFY2(Fifo::EndsWithin(
+                     [&] { made = Platform::SoundEffectVoices(QStringLiteral(SOUND_EFFECTS_MODULE))(file) != nullptr; },
+                     {file}),
+                 "the effect's reading waited");
+        QVERIFY(!made);
+        const QStringList lines = log_.Matching(QStringLiteral("brindolia.sound"),
+                                                {QStringLiteral("sound effect \"%1\" %2").arg(file, why)});
+        QVERIFY2(lines.size() == 1 && log_.Program().size() == 1, qPrintable(log_.Program().join(QLatin1Char('\n'))));
     }
 
     void realOutputNeverReportsAMissingFile()

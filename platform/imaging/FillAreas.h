@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <vector>
+
+namespace Platform {
+
+// The areas a press of the surface fill can reach through a window onto an
+// image: each 4-connected area of one exact colour, as ExtFloodFill spreads,
+// that shows at least one pixel inside `visible`. An area that continues
+// outside the window, even one whose visible parts meet only out there, is
+// one area. Areas are numbered in reading order of their first visible pixel
+// (rows from the top, each from the left), so the numbers stay put for the
+// same picture, down to areas of a single pixel.
+class FillAreas {
+public:
+    // A 32-bit image (RGB32 or ARGB32); any other format has no areas.
+    FillAreas(const QImage &image, const QRect &visible);
+
+    int Count() const { return static_cast<int>(first_.size()); }
+    // The first visible pixel of an area: where a press fills it.
+    QPoint First(int area) const;
+    QRgb Colour(int area) const;
+    // Visible pixels of an area.
+    int VisibleSize(int area) const;
+    // The area of a visible pixel, -1 outside the window.
+    int At(QPoint p) const;
+
+    // The area after (or before) the one of pixel p, round the end of the
+    // list; the first (or last) area for a pixel outside the window, and -1
+    // when there is none.
+    int Next(QPoint p) const;
+    int Previous(QPoint p) const;
+
+private:
+    QRect visible_;
+    int width_ = 0;
+    std::vector<int> label_; // per image pixel; -1 where no visible area reaches
+    std::vector<QPoint> first_;
+    std::vector<QRgb> colour_;
+    std::vector<int> visibleSize_;
+};
+
+} // namespace Platform

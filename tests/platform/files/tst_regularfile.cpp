@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/files/RegularFile.h"
+#include "support/Fifo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using Platform::RegularFile;
+using Refusal = RegularFile::Refusal;
+
+Q_DECLARE_METATYPE(RegularFile::Refusal)
+
+namespace {
+
+constexpr std::int64_t Cap = 4096;
+
+void Write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray Pattern(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>('a' + i % 26);
+    return bytes;
+}
+
+bool SameFile(const QByteArray &a, const QByteArray &b)
+{
+    struct stat sa {}, sb {};
+    return stat(a.constData(), &sa) == 0 && stat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+           && sa.st_ino == sb.st_ino;
+}
+
+} // namespace
+
+class TestRegularFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    int socket_ = -1;
+
+    QString Path(const char *name) const { return dir_.filePath(QString::fromUtf8(name)); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        Write(Path("small"), Pattern(100));
+        Write(Path("empty"), QByteArray());
+        Write(Path("at the cap"), Pattern(Cap));
+        Write(Path("over the cap"), Pattern(Cap + 1));
+        // A file far larger than the cap that takes no room on the disk.
+        QFile huge(Path("huge"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(std::int64_t{1} << 32));
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("folder")));
+        QVERIFY(Fifo::Make(Path("fifo")));
+        QVERIFY(QFile::link(Path("fifo"), Path("link to fifo")));
+        QVERIFY(QFile::link(Path("small"), Path("link to small")));
+        QVERIFY(QFile::link(Path("nothing"), Path("dangling link")));
+        socket_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socket_ >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray socketPath = QFile::encodeName(Path("socket"));
+        QVERIFY(static_cast<size_t>(socketPath.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, socketPath.constData(), static_cast<size_t>(socketPath.size()));
+        QCOMPARE(bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    }
+
+    void cleanupTestCase()
+    {
+        if (socket_ >= 0)
+            close(socket_);
+    }
+
+    void opensRegularFilesOnly_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<RegularFile::Refusal>("refusal");
+        QTest::addColumn<QString>("why"); // words of the reason given
+        QTest::addColumn<qsizetype>("size"); // read back when open
+
+        QTest::newRow("a small file") << Path("small") << Refusal::None << QString() << qsizetype{100};
+        QTest::newRow("an empty file") << Path("empty") << Refusal::None << QString() << qsizetype{0};
+        QTest::newRow("exactly the cap") << Path("at the cap") << Refusal::None << QString() << qsizetype{Cap};
+        QTest::newRow("a link to a file") << Path("link to small") << Refusal::None << QString() << qsizetype{100};
+        QTest::newRow("one byte over the cap") << Path("over the cap") << Refusal::TooLarge
+                                               << QStringLiteral("4097 bytes, more than the 4096 bytes allowed")
+                                               << qsizetype{0};
+        QTest::newRow("far over the cap") << Path("huge") << Refusal::TooLarge
+                                          << QStringLiteral("4096 MiB, more than the 4096 bytes allowed")
+                                          << qsizetype{0};
+        QTest::newRow("missing") << Path("nothing") << Refusal::Unreadable
+                                 << QString::fromLocal8Bit(std::strerror(ENOENT)) << qsizetype{0};
+        QTest::newRow("a dangling link") << Path("dangling link") << Refusal::Unreadable
+                                         << QString::fromLocal8Bit(std::strerror(ENOENT)) << qsizetype{0};
+        QTest::newRow("no name") << QString() << Refusal::Unreadable << QStringLiteral("no file named")
+                                 << qsizetype{0};
+        QTest::newRow("a folder") << Path("folder") << Refusal::NotRegular
+                                  << QStringLiteral("a folder, not a regular file") << qsizetype{0};
+        QTest::newRow("a FIFO") << Path("fifo") << Refusal::NotRegular
+                                << QStringLiteral("a FIFO, not a regular file") << qsizetype{0};
+        QTest::newRow("a link to a FIFO") << Path("link to fifo") << Refusal::NotRegular
+                                          << QStringLiteral("a FIFO, not a regular file") << qsizetype{0};
+        QTest::newRow("a socket") << Path("socket") << Refusal::NotRegular
+                                  << QStringLiteral("a socket, not a regular file") << qsizetype{0};
+        QTest::newRow("a device") << QStringLiteral("/dev/zero") << Refusal::NotRegular
+                                  << QStringLiteral("a device, not a regular file") << qsizetype{0};
+    }
+
+    void opensRegularFilesOnly()
+    {
+        QFETCH(QString, path);
+        QFETCH(RegularFile::Refusal, refusal);
+        QFETCH(QString, why);
+        QFETCH(qsizetype, size);
+
+        RegularFile file;
+        QVERIFY2(Fifo::EndsWithin([&] { file = RegularFile(path, Cap); }, {path}), "the open waited");
+        QCOMPARE(file.Refused(), refusal);
+        QCOMPARE(file.IsOpen(), refusal == Refusal::None);
+        if (!file.IsOpen()) {
+            QCOMPARE(file.Descriptor(), -1);
+            QCOMPARE(file.Error(), why);
+            QVERIFY(file.ReadAll().isEmpty());
+            QVERIFY(file.ProcPath().isEmpty());
+            return;
+        }
+        QVERIFY(file.Error().isEmpty());
+        QCOMPARE(file.Size(), size);
+        QCOMPARE(file.ReadAll(), Pattern(size));
+        QVERIFY(SameFile(file.ProcPath(), QFile::encodeName(path)));
+    }
+
+    // The file is read as it is when read: one that grew past the cap since
+    // it was opened is refused, one that shrank is read as far as it goes.
+    void readsWhatIsThereUpToTheCap_data()
+    {
+        QTest::addColumn<qsizetype>("before");
+        QTest::addColumn<qsizetype>("after");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("grew within the cap") << qsizetype{100} << qsizetype{Cap} << true;
+        QTest::newRow("grew past the cap") << qsizetype{100} << qsizetype{Cap + 1} << false;
+        QTest::newRow("shrank") << qsizetype{Cap} << qsizetype{10} << true;
+    }
+
+    void readsWhatIsThereUpToTheCap()
+    {
+        QFETCH(qsizetype, before);
+        QFETCH(qsizetype, after);
+        QFETCH(bool, read);
+        const QString path = Path("changing");
+        Write(path, Pattern(before));
+        RegularFile file(path, Cap);
+        QVERIFY(file.IsOpen());
+        Write(path, Pattern(after));
+        const QByteArray bytes = file.ReadAll();
+        if (read) {
+            QCOMPARE(bytes, Pattern(after));
+            QVERIFY(file.IsOpen());
+        } else {
+            QVERIFY(bytes.isEmpty());
+            QVERIFY(!file.IsOpen());
+            QCOMPARE(file.Refused(), Refusal::TooLarge);
+            QCOMPARE(file.Error(), QStringLiteral("grew to more than the 4096 bytes allowed"));
+        }
+    }
+
+    // A library handed the descriptor's name opens the file that was
+    // checked, even once a FIFO stands at its path.
+    void procPathKeepsTheCheckedFile()
+    {
+        const QString path = Path("replaced");
+        Write(path, Pattern(50));
+        RegularFile file(path, Cap);
+        QVERIFY(file.IsOpen());
+        QVERIFY(QFile::remove(path));
+        QVERIFY(Fifo::Make(path));
+        QFile byName(QFile::decodeName(file.ProcPath()));
+        QVERIFY(byName.open(QIODevice::ReadOnly));
+        QCOMPARE(byName.readAll(), Pattern(50));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegularFile)
+#include "tst_regularfile.moc"
