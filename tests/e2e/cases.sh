@@ -1880,9 +1880,7 @@ case_keyboard_visit() {
   within "$(now_ms)" 5000 "the autumn page shows" same_page_quiet autumn autumn
   press_key "$COLOUR_ID" Return
   wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "Return on the back button left the colouring window open"
-  press_key "$MAIN_ID" alt+f
-  sleep 0.2
-  xdotool key e
+  open_menu "$MAIN_ID" && xdotool key e
   local box; box=$(wait_window "$PROGRAM_PID" Uscita 10)
   answer_question "$box" yes
   wait_exit "$PROGRAM_PID" 10 || fail "the program still runs 10 s after Yes"
