@@ -9,6 +9,7 @@
 #include "platform/desktop/WindowServices.h"
 #include "support/Controls.h"
 #include "support/Drawings.h"
+#include "support/PrintedPage.h"
 #include "support/ReferenceFill.h"
 #include "support/Repaints.h"
 
@@ -17,10 +18,8 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -479,19 +478,11 @@ private slots:
         QVERIFY(sounds_->names.isEmpty());
 
         // The page shows the window, scaled to the printable width and centred.
-        const QString renderer = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-        if (renderer.isEmpty())
+        if (!PrintedPage::CanRender())
             QSKIP("pdftoppm is needed to look at the page");
-        QCOMPARE(QProcess::execute(renderer, {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-png"),
-                                              QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))}),
-                 0);
-        const QImage page(dir.filePath(QStringLiteral("page.png")));
+        const QImage page = PrintedPage::Render(pdf, 36);
         QVERIFY(!page.isNull());
-        QRect drawn;
-        for (int y = 0; y < page.height(); ++y)
-            for (int x = 0; x < page.width(); ++x)
-                if (qGray(page.pixel(x, y)) < 250)
-                    drawn |= QRect(x, y, 1, 1);
+        const QRect drawn = PrintedPage::Inked(page);
         QVERIFY(drawn.width() > page.width() * 3 / 4);
         QVERIFY(qAbs(drawn.width() * 517.0 / 730.0 - drawn.height()) <= 2);
         QVERIFY(qAbs(drawn.left() - (page.width() - 1 - drawn.right())) <= 2);

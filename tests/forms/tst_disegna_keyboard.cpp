@@ -9,15 +9,14 @@
 #include "platform/print/PrintService.h"
 #include "support/Controls.h"
 #include "support/Drawings.h"
+#include "support/PrintedPage.h"
 #include "support/ReferenceFill.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -395,8 +394,7 @@ private slots:
     // has the focus shows the drawing without it.
     void printLeavesTheMarkOut()
     {
-        const QString renderer = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-        if (renderer.isEmpty())
+        if (!PrintedPage::CanRender())
             QSKIP("pdftoppm is needed to look at the page");
         Disegna *window = Shown();
         QImage white(730, 517, QImage::Format_RGB32);
@@ -415,17 +413,9 @@ private slots:
         QVERIFY(Platform::WaitForQueuedPrints(std::chrono::seconds(30)));
         Platform::SetPrintToPdf(QString());
         QCOMPARE(FocusName(), QStringLiteral("Canvas"));
-        QCOMPARE(QProcess::execute(renderer, {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
-                                              QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))}),
-                 0);
-        const QImage page(dir.filePath(QStringLiteral("page.png")));
+        const QImage page = PrintedPage::Render(pdf, 150);
         QVERIFY(!page.isNull());
-        // The window's place on the page: the box round everything not white.
-        QRect drawn;
-        for (int y = 0; y < page.height(); ++y)
-            for (int x = 0; x < page.width(); ++x)
-                if (qGray(page.pixel(x, y)) < 250)
-                    drawn |= QRect(x, y, 1, 1);
+        const QRect drawn = PrintedPage::Inked(page);
         QVERIFY(drawn.width() > page.width() / 2);
         const QRect visible = Disegna::VisibleRect;
         const qreal scale = drawn.width() / 730.0;

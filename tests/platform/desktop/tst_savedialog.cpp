@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/SaveDialog.h"
+#include "support/FolderListing.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -16,22 +16,6 @@ namespace {
 // The home folder of this test, made before the application starts so that
 // every user folder lies in it.
 QTemporaryDir *home = nullptr;
-
-// Every entry under a folder, with its size and its contents' checksum.
-QStringList Listing(const QString &dir)
-{
-    QStringList out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        QFile f(it.filePath());
-        const QByteArray data = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        out << it.filePath() + QLatin1Char(' ') + QString::number(qHash(data));
-    }
-    out.sort();
-    return out;
-}
 
 // Runs `answer` on the save dialog once it is up, then returns what
 // GetSaveFileName returned.
@@ -126,14 +110,14 @@ private slots:
     // settings, no recent folders, nothing.
     void remembersNothing()
     {
-        const QStringList before = Listing(home->path());
+        const QStringList before = FolderListing(home->path());
         Answer(request_, [](QFileDialog *dialog) {
             dialog->setDirectory(QDir::rootPath());
             dialog->setViewMode(QFileDialog::List);
             dialog->reject();
         });
         Answer(request_, [](QFileDialog *dialog) { dialog->reject(); });
-        QCOMPARE(Listing(home->path()), before);
+        QCOMPARE(FolderListing(home->path()), before);
     }
 };
 

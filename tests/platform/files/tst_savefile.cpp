@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/SaveFile.h"
+#include "support/FolderListing.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,20 +29,6 @@ bool Write(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// Every entry under a folder, with its size.
-QStringList Listing(const QString &dir)
-{
-    QStringList out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        out << it.filePath() + QLatin1Char(' ') + QString::number(it.fileInfo().size());
-    }
-    out.sort();
-    return out;
 }
 
 // Mounts of this test's own, unseen by anything else: root only.
@@ -150,11 +136,11 @@ private slots:
             if (!MakeFull(dir, path))
                 QSKIP("a small disk of its own needs root and a mount namespace");
         }
-        const QStringList before = Listing(scratch.path());
+        const QStringList before = FolderListing(scratch.path());
         const QByteArray old = Contents(path);
 
         QCOMPARE(Platform::SaveFile(path, QByteArray(100000, 'p')), failure);
-        QCOMPARE(Listing(scratch.path()), before);
+        QCOMPARE(FolderListing(scratch.path()), before);
         QCOMPARE(Contents(path), old);
 
         // So that the scratch folder can go.
