@@ -4,13 +4,16 @@
 // write of the area's runs, plus the time from a press in the running window
 // to the repainted screen. Beside each fill: the same fill recorded in the
 // window's history, taking it back, and the bytes the history keeps for it;
-// for each drawing, a restart of a coloured drawing recorded and taken back.
+// for each drawing, a restart of a coloured drawing recorded and taken back,
+// the same coloured page kept as it is left and brought back when its season
+// opens again, and the numbering of the areas that Page Down walks through.
 // glib names a member "signals", which Qt defines as a keyword: glib first.
 #include <vips/vips.h>
 
 #include "controls/ImageControl.h"
 #include "forms/CanvasHistory.h"
 #include "forms/Disegna.h"
+#include "platform/imaging/FillAreas.h"
 #include "platform/imaging/FloodFill.h"
 #include "support/Drawings.h"
 #include "support/Seeds.h"
@@ -375,6 +378,50 @@ void RunUndoRestart(benchmark::State &state, const Restart &r)
     RunUndoRedo(state, r.clean, history, r.coloured, r.pixels);
 }
 
+// Leaving a coloured page: the history keeps it for its season.
+void RunKeepPage(benchmark::State &state, const Restart &r)
+{
+    CanvasHistory history;
+    for (auto _ : state) {
+        state.PauseTiming();
+        history.OpenPage(0, r.clean);
+        state.ResumeTiming();
+        history.LeavePage(r.coloured, r.clean);
+    }
+    state.counters["bytes"] = static_cast<double>(history.Bytes());
+    state.counters["cap_share_pct"] = 100.0 * static_cast<double>(history.Bytes()) / CanvasHistory::ByteCap;
+}
+
+// Opening the season again and Ctrl+Z: the page as it was left.
+void RunPageComesBack(benchmark::State &state, const Restart &r)
+{
+    CanvasHistory history;
+    for (auto _ : state) {
+        state.PauseTiming();
+        history.OpenPage(0, r.clean);
+        history.LeavePage(r.coloured, r.clean);
+        QImage image = r.clean.copy();
+        state.ResumeTiming();
+        history.OpenPage(0, image);
+        benchmark::DoNotOptimize(history.Undo(image));
+        if (image != r.coloured)
+            state.SkipWithError("the page did not come back");
+    }
+}
+
+// Numbering the areas of a coloured page, as the first Page Down after a
+// change does.
+void RunNumberAreas(benchmark::State &state, const Restart &r)
+{
+    int count = 0;
+    for (auto _ : state) {
+        const Platform::FillAreas areas(r.coloured, Disegna::VisibleRect);
+        count = areas.Count();
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["areas"] = count;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -433,6 +480,15 @@ int main(int argc, char **argv)
         })->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_UndoRestart" + name).c_str(), [r](benchmark::State &s) {
             RunUndoRestart(s, *r);
+        })->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_KeepPage" + name).c_str(), [r](benchmark::State &s) {
+            RunKeepPage(s, *r);
+        })->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_PageComesBack" + name).c_str(), [r](benchmark::State &s) {
+            RunPageComesBack(s, *r);
+        })->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_NumberAreas" + name).c_str(), [r](benchmark::State &s) {
+            RunNumberAreas(s, *r);
         })->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_PressToRepaint" + name + "/sky").c_str(),
                                      [season](benchmark::State &s) { RunPressToRepaint(s, season); })
