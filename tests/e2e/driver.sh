@@ -540,6 +540,20 @@ seat_keys() {
   DISPLAY=$E2E_WAYLAND_SCREEN xdotool windowfocus "$E2E_WAYLAND_WINDOW" sleep 0.1 key --delay 100 "$@"
 }
 
+# seat_menu PID KEY: Alt+F typed on the compositor's keyboard and, once the
+# program shows the menu on XWayland, KEY: a key typed before the menu is up
+# would reach the window under it.
+seat_menu() {
+  local before
+  before=$(visible_windows "$1")
+  seat_keys alt+f
+  eventually 10 more_windows "$1" "$before" || fail "Alt+F on the compositor's keyboard opened no menu"
+  seat_keys "$2"
+}
+
+# x_focus_on WINDOW: the X server gives WINDOW its keyboard focus.
+x_focus_on() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
+
 # colour_box PNG R,G,B: "x y w h", the bounding box of the pixels of that
 # colour; fails when there are none.
 colour_box() {
