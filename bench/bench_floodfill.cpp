@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -396,17 +397,20 @@ void RunKeepPage(benchmark::State &state, const Restart &r)
 void RunPageComesBack(benchmark::State &state, const Restart &r)
 {
     CanvasHistory history;
+    QImage image;
     for (auto _ : state) {
         state.PauseTiming();
         history.OpenPage(0, r.clean);
         history.LeavePage(r.coloured, r.clean);
-        QImage image = r.clean.copy();
+        image = r.clean.copy();
         state.ResumeTiming();
         history.OpenPage(0, image);
         benchmark::DoNotOptimize(history.Undo(image));
-        if (image != r.coloured)
-            state.SkipWithError("the page did not come back");
     }
+    // Checked once, outside the timing: a whole-page comparison costs more
+    // than what is measured.
+    if (image != r.coloured)
+        state.SkipWithError("the page did not come back");
 }
 
 // Numbering the areas of a coloured page, as the first Page Down after a
@@ -475,21 +479,17 @@ int main(int argc, char **argv)
         const std::string name = std::string("/") + SeasonNames[season];
         restarts.push_back(MakeRestart(season));
         const Restart *r = &restarts.back();
-        benchmark::RegisterBenchmark(("BM_RecordRestart" + name).c_str(), [r](benchmark::State &s) {
-            RunRecordRestart(s, *r);
-        })->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("BM_UndoRestart" + name).c_str(), [r](benchmark::State &s) {
-            RunUndoRestart(s, *r);
-        })->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("BM_KeepPage" + name).c_str(), [r](benchmark::State &s) {
-            RunKeepPage(s, *r);
-        })->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("BM_PageComesBack" + name).c_str(), [r](benchmark::State &s) {
-            RunPageComesBack(s, *r);
-        })->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("BM_NumberAreas" + name).c_str(), [r](benchmark::State &s) {
-            RunNumberAreas(s, *r);
-        })->Unit(benchmark::kMicrosecond);
+        using RestartRun = void (*)(benchmark::State &, const Restart &);
+        const std::pair<const char *, RestartRun> restartRuns[] = {
+            {"BM_RecordRestart", RunRecordRestart}, {"BM_UndoRestart", RunUndoRestart},
+            {"BM_KeepPage", RunKeepPage},           {"BM_PageComesBack", RunPageComesBack},
+            {"BM_NumberAreas", RunNumberAreas},
+        };
+        for (const auto &[label, run] : restartRuns) {
+            benchmark::RegisterBenchmark((label + name).c_str(), [r, run](benchmark::State &s) {
+                run(s, *r);
+            })->Unit(benchmark::kMicrosecond);
+        }
         benchmark::RegisterBenchmark(("BM_PressToRepaint" + name + "/sky").c_str(),
                                      [season](benchmark::State &s) { RunPressToRepaint(s, season); })
             ->UseManualTime()

@@ -946,25 +946,31 @@ case_wayland_session_through_xwayland() {
   wait_window_gone "$PROGRAM_PID" "$COLOUR_TITLE" || fail "the back button left the colouring window open"
   # The question from the menu through the compositor's keyboard, which
   # serves the window it has given the focus to; No, then Yes.
-  # A busy machine may take a while to pass the click's focus on to XWayland.
   local box
-  seat_focus_main "$CASE_DIR/shots/main.png" >/dev/null
-  eventually 10 x_focus_on "$id" || fail "the compositor's click did not give the main window the keyboard"
-  seat_menu "$PROGRAM_PID" e
-  box=$(wait_window "$PROGRAM_PID" Uscita 10)
-  eventually 10 x_focus_on "$box" || fail "the exit question did not get the keyboard"
+  box=$(xwayland_exit_question "$id" main)
   seat_keys Return
   wait_window_gone "$PROGRAM_PID" Uscita || fail "the question stays open after No"
   sleep 0.5
   alive "$PROGRAM_PID" || fail "the program ended on No"
-  seat_focus_main "$CASE_DIR/shots/main-again.png" >/dev/null
-  eventually 10 x_focus_on "$id" || fail "the compositor's click did not give the main window the keyboard again"
-  seat_menu "$PROGRAM_PID" e
-  box=$(wait_window "$PROGRAM_PID" Uscita 10)
-  eventually 10 x_focus_on "$box" || fail "the exit question did not get the keyboard again"
+  box=$(xwayland_exit_question "$id" main-again)
   screenshot "$CASE_DIR/shots/question.png" "$box"
   seat_keys Tab space
   wait_exit "$PROGRAM_PID" 10 || fail "the program still runs 10 s after Yes"
+}
+
+# xwayland_exit_question MAIN SHOT: the main window (MAIN, on XWayland)
+# clicked on the compositor's screen (shots/SHOT.png), then File, Esci typed
+# on the compositor's keyboard; prints the question's window once it has the
+# keyboard. A busy machine may pass the click's focus on to XWayland late.
+xwayland_exit_question() {
+  local box
+  seat_focus_main "$CASE_DIR/shots/$2.png" >/dev/null
+  eventually 10 x_focus_on "$1" || fail "the compositor's click did not give the main window the keyboard ($2)"
+  seat_menu "$PROGRAM_PID" e
+  # Run in a command substitution, which clears errexit: a failed wait ends it here.
+  box=$(wait_window "$PROGRAM_PID" Uscita 10) || return 1
+  eventually 10 x_focus_on "$box" || fail "the exit question did not get the keyboard ($2)"
+  echo "$box"
 }
 
 # seat_focus_main SHOT.png: a click of the compositor's pointer on the main
