@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/imaging/FillAreas.h"
-
-namespace Platform {
+#include "page/FillAreas.h"
 
 FillAreas::FillAreas(const QImage &image, const QRect &visible)
 {
@@ -94,4 +92,3 @@ int FillAreas::Previous(QPoint p) const
     return area < 0 ? Count() - 1 : (area + Count() - 1) % Count();
 }
 
-} // namespace Platform
