@@ -41,10 +41,12 @@ public:
             QAccessibleWidget::doAction(actionName);
     }
 
+    // No keys named: a screen reader would read them after every name
+    // ("Matita blu pulsante Invio"); Space and Return press any button.
     QStringList keyBindingsForAction(const QString &actionName) const override
     {
-        if (actionName == pressAction() && Control()->focusPolicy() != Qt::NoFocus)
-            return {QStringLiteral("Space"), QStringLiteral("Return")};
+        if (actionName == pressAction())
+            return {};
         return QAccessibleWidget::keyBindingsForAction(actionName);
     }
 
