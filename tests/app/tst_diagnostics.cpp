@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every failure the child is spared writes one line, in its area's category,
-// once that category is turned on; and nothing at all by default.
+// once that category is turned on, however many sounds or presses meet it;
+// and nothing at all by default.
 #include "audio/clsPlayMidi.h"
 #include "forms/CanvasHistory.h"
 #include "platform/desktop/InstanceGuard.h"
@@ -382,6 +383,24 @@ private slots:
         const QStringList lines = log_.Program();
         QVERIFY2(lines.size() == 1 && LogCapture::Reads(lines.first(), category + QStringLiteral(": ") + line),
                  qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // Music that plays as it should writes nothing, even turned on: what
+    // FluidSynth says of a healthy tune as it reads it would pass for faults.
+    void nothingWhenTheMusicPlays()
+    {
+        if (InstalledSoundFont().isEmpty())
+            QSKIP("no General MIDI SoundFont installed");
+        LogCapture::TurnOn();
+        log_.Clear();
+        Platform::FluidMidiLayer::Options options;
+        options.renderToMemory = true;
+        Platform::FluidMidiLayer layer(options);
+        const QByteArray open = "open \"" + QFile::encodeName(RunDir()) + "/musica1.mid\" type sequencer alias Tune";
+        QCOMPARE(layer.SendString(open.constData(), nullptr, 0), 0u);
+        QCOMPARE(layer.SendString("play Tune", nullptr, 0), 0u);
+        QVERIFY(layer.Render(Platform::FluidMidiLayer::SampleRate * 2) > 0.01f);
+        QVERIFY2(log_.Program().isEmpty(), qPrintable(log_.Program().join(QLatin1Char('\n'))));
     }
 };
 
