@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/RegularFile.h"
 
+#include "platform/files/ShortPath.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,6 +42,12 @@ QString Amount(std::int64_t bytes)
 // What a stat found that rules the file out.
 RegularFile::Refusal Unfit(const struct stat &st, std::int64_t maxBytes, QString &why)
 {
+    // Only a short form held on a link that could not be followed shows the
+    // link itself: the system refused it as a loop.
+    if (S_ISLNK(st.st_mode)) {
+        why = QString::fromLocal8Bit(std::strerror(ELOOP));
+        return RegularFile::Refusal::Unreadable;
+    }
     if (!S_ISREG(st.st_mode)) {
         why = Kind(st.st_mode) + QStringLiteral(", not a regular file");
         return RegularFile::Refusal::NotRegular;
@@ -53,6 +64,23 @@ QString ErrorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+QString RealPathOf(const char *name)
+{
+    char *real = realpath(name, nullptr);
+    if (real == nullptr)
+        return {};
+    const QString path = QFile::decodeName(real);
+    std::free(real);
+    return path;
+}
+
+QString ShownPath(const QString &path, const QByteArray &name)
+{
+    const std::string longPath = LongPathName(name.constData());
+    const QString known = longPath.empty() ? path : QFile::decodeName(QByteArray::fromStdString(longPath));
+    return QDir::cleanPath(QFileInfo(known).absoluteFilePath());
+}
+
 } // namespace
 
 RegularFile::RegularFile(const QString &path, std::int64_t maxBytes) : maxBytes_(maxBytes)
@@ -62,6 +90,7 @@ RegularFile::RegularFile(const QString &path, std::int64_t maxBytes) : maxBytes_
         Refuse(Refusal::Unreadable, QStringLiteral("no file named"));
         return;
     }
+    shown_ = ShownPath(path, name);
     // Looked at before it is opened, so that no device is ever opened and
     // no FIFO waited on; looked at again once open, in case something else
     // was put there in between.
@@ -70,6 +99,7 @@ RegularFile::RegularFile(const QString &path, std::int64_t maxBytes) : maxBytes_
         Refuse(Refusal::Unreadable, ErrorText(errno));
         return;
     }
+    real_ = RealPathOf(name.constData());
     QString why;
     if (const Refusal refusal = Unfit(st, maxBytes, why); refusal != Refusal::None) {
         Refuse(refusal, why);
@@ -84,6 +114,7 @@ RegularFile::RegularFile(const QString &path, std::int64_t maxBytes) : maxBytes_
         Refuse(Refusal::Unreadable, ErrorText(errno));
         return;
     }
+    real_ = RealPathOf(ProcPath().constData()); // what was opened, whatever stands at the path now
     if (const Refusal refusal = Unfit(st, maxBytes, why); refusal != Refusal::None) {
         Refuse(refusal, why);
         return;
@@ -100,7 +131,8 @@ RegularFile::~RegularFile()
 
 RegularFile::RegularFile(RegularFile &&other) noexcept
     : fd_(std::exchange(other.fd_, -1)), size_(other.size_), maxBytes_(other.maxBytes_),
-      error_(std::move(other.error_)), refused_(other.refused_)
+      shown_(std::move(other.shown_)), real_(std::move(other.real_)), error_(std::move(other.error_)),
+      refused_(other.refused_)
 {
 }
 
@@ -111,6 +143,8 @@ RegularFile &RegularFile::operator=(RegularFile &&other) noexcept
         fd_ = std::exchange(other.fd_, -1);
         size_ = other.size_;
         maxBytes_ = other.maxBytes_;
+        shown_ = std::move(other.shown_);
+        real_ = std::move(other.real_);
         error_ = std::move(other.error_);
         refused_ = other.refused_;
     }
@@ -130,6 +164,9 @@ void RegularFile::Refuse(Refusal refusal, const QString &why)
     size_ = 0;
     refused_ = refusal;
     error_ = why;
+    // A link to a device or a file grown huge is told by where it leads.
+    if (refusal != Refusal::Unreadable && !real_.isEmpty() && real_ != shown_)
+        error_ = QStringLiteral("leads to \"%1\", %2").arg(real_, why);
 }
 
 QByteArray RegularFile::ReadAll()

@@ -38,9 +38,17 @@ public:
     int Descriptor() const { return fd_; }
     std::int64_t Size() const { return size_; }
     // Why nothing is open, in a few words for a diagnostic line ("a FIFO,
-    // not a regular file"); empty while a file is open.
+    // not a regular file"; for a path that leads elsewhere, "leads to
+    // "/dev/zero", a device, not a regular file"); empty while a file is
+    // open.
     QString Error() const { return error_; }
     Refusal Refused() const { return refused_; }
+    // The file as a person knows it, for diagnostic lines: the path asked
+    // for, made absolute, or for a short form the path it stands for.
+    QString Shown() const { return shown_; }
+    // Where that path leads once every link is followed; empty when it
+    // leads nowhere.
+    QString RealPath() const { return real_; }
 
     // The whole file from its start; on a failure (a file that grew past
     // the limit since its opening, a read error) nothing is returned, the
@@ -62,6 +70,8 @@ private:
     int fd_ = -1;
     std::int64_t size_ = 0;
     std::int64_t maxBytes_ = 0;
+    QString shown_;
+    QString real_;
     QString error_;
     Refusal refused_ = Refusal::None;
 };

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Platform {
@@ -29,11 +32,20 @@ std::vector<Held> &HeldFiles()
     return held;
 }
 
+// The files' reader may ask after a short form from a thread of its own.
+std::mutex &HeldLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 // The descriptor that stands for path, or -1 when it names nothing.
 int HeldFor(const char *path)
 {
     // O_PATH: the file is named, not opened for reading, and never changed.
-    const int fd = open(path, O_PATH | O_CLOEXEC);
+    int fd = open(path, O_PATH | O_CLOEXEC);
+    if (fd < 0 && errno == ELOOP)
+        fd = open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat st {};
@@ -41,6 +53,7 @@ int HeldFor(const char *path)
         close(fd);
         return -1;
     }
+    const std::lock_guard<std::mutex> lock(HeldLock());
     std::vector<Held> &held = HeldFiles();
     const auto it = std::find_if(held.begin(), held.end(), [path](const Held &h) { return h.path == path; });
     if (it != held.end()) {
@@ -76,6 +89,21 @@ unsigned GetShortPathName(const char *longPath, char *buffer, unsigned bufferLen
         return length + 1;
     std::memcpy(buffer, shortPath.c_str(), length + 1);
     return length;
+}
+
+std::string LongPathName(const char *shortPath)
+{
+    static constexpr std::string_view Prefix = "/proc/self/fd/";
+    if (shortPath == nullptr || std::string_view(shortPath).substr(0, Prefix.size()) != Prefix)
+        return {};
+    const std::string number(shortPath + Prefix.size());
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9)
+        return {};
+    const int fd = std::stoi(number);
+    const std::lock_guard<std::mutex> lock(HeldLock());
+    const std::vector<Held> &held = HeldFiles();
+    const auto it = std::find_if(held.begin(), held.end(), [fd](const Held &h) { return h.fd == fd; });
+    return it == held.end() ? std::string() : it->path;
 }
 
 } // namespace Platform

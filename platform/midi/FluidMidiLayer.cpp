@@ -8,7 +8,6 @@
 #include "platform/sound/SoundServerModule.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -150,18 +149,6 @@ QByteArray Lower(QByteArray s)
     return s.toLower();
 }
 
-// A file as a person knows it: the player names its tune through a
-// descriptor it holds ("/proc/self/fd/7").
-QString Shown(const QString &path)
-{
-    if (path.startsWith(QLatin1String("/proc/self/fd/"))) {
-        const QString target = QFileInfo(path).symLinkTarget();
-        if (!target.isEmpty())
-            return target;
-    }
-    return path;
-}
-
 } // namespace
 
 FluidMidiLayer::FluidMidiLayer(Options options)
@@ -201,6 +188,60 @@ std::unique_ptr<AudioDriver> FluidMidiLayer::DesktopOutput()
 
 namespace {
 
+QString Megabytes(std::int64_t bytes)
+{
+    return QStringLiteral("%1 MB").arg((bytes + 500'000) / 1'000'000);
+}
+
+// The first of the fonts that FluidSynth loads, in one line when any was
+// passed over: each refused and why, and the one used in their place with
+// its size, since a fall-back may take many times the memory of the font
+// the program prefers.
+bool LoadSoundFont(FluidMidiLayer::Engine &engine, const QStringList &fonts)
+{
+    const FluidSynthLibrary &fluid = *engine.fluid;
+    QStringList refused;
+    QStringList seen; // a link to a font already tried is not tried again
+    for (const QString &font : fonts) {
+        RegularFile file(font, FluidMidiLayer::MaxSoundFontBytes);
+        if (!file.RealPath().isEmpty() && seen.contains(file.RealPath()))
+            continue;
+        seen << file.RealPath();
+        const QString name = file.Shown().isEmpty() ? font : file.Shown();
+        if (!file.IsOpen()) {
+            refused << QStringLiteral("SoundFont \"%1\" refused: %2").arg(name, file.Error());
+            continue;
+        }
+        QStringList messages;
+        FluidSynthLibrary::KeepMessages(&messages);
+        const bool loaded = fluid.fluid_synth_sfload(engine.synth, file.ProcPath().constData(), 1) != FLUID_FAILED;
+        FluidSynthLibrary::KeepMessages(nullptr);
+        if (!loaded) {
+            // Its last words only repeat that it failed, naming the descriptor.
+            messages.removeIf([](const QString &m) { return m.startsWith(QLatin1String("Failed to load SoundFont")); });
+            const QString why = messages.isEmpty() ? QString()
+                                                   : QStringLiteral(" (%1)").arg(messages.join(QStringLiteral("; ")));
+            refused << QStringLiteral("SoundFont \"%1\" refused: FluidSynth cannot load it%2").arg(name, why);
+            continue;
+        }
+        if (!refused.isEmpty()) {
+            const QString leads = file.RealPath() != name && !file.RealPath().isEmpty()
+                                      ? QStringLiteral("leads to \"%1\", ").arg(file.RealPath())
+                                      : QString();
+            qCWarning(SoundLog, "music: %s; using \"%s\" (%s%s) instead",
+                      qUtf8Printable(refused.join(QStringLiteral("; "))), qUtf8Printable(name), qUtf8Printable(leads),
+                      qUtf8Printable(Megabytes(file.Size())));
+        }
+        engine.soundFontLoaded = true;
+        engine.soundFont = std::move(file);
+        return true;
+    }
+    if (refused.isEmpty())
+        refused << QStringLiteral("no SoundFont named");
+    qCWarning(SoundLog, "music: %s; no other SoundFont: no music", qUtf8Printable(refused.join(QStringLiteral("; "))));
+    return false;
+}
+
 std::shared_ptr<FluidMidiLayer::Engine> LoadEngine(const FluidMidiLayer::Options &options)
 {
     auto engine = std::make_shared<FluidMidiLayer::Engine>();
@@ -227,29 +268,12 @@ std::shared_ptr<FluidMidiLayer::Engine> LoadEngine(const FluidMidiLayer::Options
         qCWarning(SoundLog, "music: FluidSynth could not make its synthesizer");
         return engine;
     }
-    QStringList tried;
-    for (const QString &font : options.soundFonts) {
-        RegularFile file(font, FluidMidiLayer::MaxSoundFontBytes);
-        if (!file.IsOpen()) {
-            tried << QStringLiteral("\"%1\": %2").arg(font, file.Error());
-            continue;
-        }
-        if (fluid.fluid_synth_sfload(engine->synth, file.ProcPath().constData(), 1) == FLUID_FAILED) {
-            tried << QStringLiteral("\"%1\": FluidSynth cannot load it").arg(font);
-            continue;
-        }
-        engine->soundFontLoaded = true;
-        engine->soundFont = std::move(file);
-        break;
-    }
-    if (!engine->soundFontLoaded)
-        qCWarning(SoundLog, "music: no SoundFont: %s", qUtf8Printable(tried.join(QStringLiteral("; "))));
+    if (!LoadSoundFont(*engine, options.soundFonts))
+        return engine;
+    // Without the sound module, whose own line says so, there is no output.
     std::unique_ptr<AudioDriver> driver;
-    if (engine->soundFontLoaded && !options.renderToMemory && options.output) {
+    if (!options.renderToMemory && options.output)
         driver = options.output();
-        if (driver == nullptr)
-            qCWarning(SoundLog, "music: no output: the sound module did not load");
-    }
     if (driver != nullptr) {
         FluidMidiLayer::Engine *raw = engine.get();
         engine->output = std::make_unique<SynthOutput>(
@@ -336,34 +360,35 @@ unsigned FluidMidiLayer::Open(const QList<QByteArray> &words)
 
     // Read on the caller's thread, the window's: so it is never waited on
     // (no FIFO is opened for reading) and never long (a file far larger
-    // than any tune is not read).
-    const QString name = QFile::decodeName(path);
-    RegularFile file(name, MaxMidiBytes);
+    // than any tune is not read). The player names its tune through a
+    // descriptor it holds ("/proc/self/fd/7"); the lines name the file a
+    // person knows.
+    RegularFile file(QFile::decodeName(path), MaxMidiBytes);
+    const QString shown = file.Shown();
     if (!file.IsOpen()) {
-        qCWarning(SoundLog, "music file \"%s\" refused: %s", qUtf8Printable(Shown(name)), qUtf8Printable(file.Error()));
+        qCWarning(SoundLog, "music file \"%s\" refused: %s", qUtf8Printable(shown), qUtf8Printable(file.Error()));
         return file.Refused() == RegularFile::Refusal::TooLarge ? MciErrInvalidFile : MciErrFileNotFound;
     }
     auto device = std::make_unique<Device>();
     device->data = file.ReadAll();
     if (!file.IsOpen()) {
-        qCWarning(SoundLog, "music file \"%s\" cannot be read: %s", qUtf8Printable(Shown(name)),
+        qCWarning(SoundLog, "music file \"%s\" cannot be read: %s", qUtf8Printable(shown),
                   qUtf8Printable(file.Error()));
         return MciErrInvalidFile;
     }
     if (!IsStandardMidiFile(device->data)) {
-        qCWarning(SoundLog, "music file \"%s\" is not a Standard MIDI File", qUtf8Printable(Shown(name)));
+        qCWarning(SoundLog, "music file \"%s\" is not a Standard MIDI File", qUtf8Printable(shown));
         return MciErrInvalidFile;
     }
 
+    // Without FluidSynth or a SoundFont, whose own line tells it once, no
+    // tune is played.
     Engine *engine = ReadyEngine();
-    if (engine == nullptr) {
-        qCWarning(SoundLog, "music file \"%s\" not played: no synthesizer (FluidSynth or its SoundFont is missing)",
-                  qUtf8Printable(Shown(name)));
+    if (engine == nullptr)
         return MciErrHardware;
-    }
     device->engine = engine;
     if (!device->Load()) {
-        qCWarning(SoundLog, "music file \"%s\" refused by FluidSynth", qUtf8Printable(Shown(name)));
+        qCWarning(SoundLog, "music file \"%s\" refused by FluidSynth", qUtf8Printable(shown));
         return MciErrInvalidFile;
     }
     devices_[Lower(alias).toStdString()] = std::move(device);
@@ -420,8 +445,6 @@ unsigned FluidMidiLayer::SendString(const char *command, char *returnBuffer, uns
         // first so that its beginning is in the first sound sent; without a
         // way, the music does not start.
         SynthOutput *output = device->engine->output.get();
-        if (!options_.renderToMemory && output == nullptr)
-            qCWarning(SoundLog, "music not played: no output (the sound module did not load)");
         if (!options_.renderToMemory && (output == nullptr || !output->Open())) {
             Rewind(*device);
             return MciErrHardware;

@@ -3,9 +3,13 @@
 
 #include "platform/sound/SoundLog.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <dlfcn.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,10 +65,37 @@ private:
     std::map<std::string, Count> counts_;
 };
 
+thread_local QStringList *kept = nullptr;
+
+// The library knows a file by the name it was handed, the descriptor's
+// ("/proc/self/fd/10"); a person knows it by its path.
+QString WithPaths(const char *message)
+{
+    static const QRegularExpression descriptor(QStringLiteral("/proc/self/fd/[0-9]+"));
+    QString text = QString::fromUtf8(message);
+    QRegularExpressionMatch match;
+    qsizetype from = 0;
+    while ((match = descriptor.match(text, from)).hasMatch()) {
+        char *real = realpath(match.captured().toUtf8().constData(), nullptr);
+        const QString path = real != nullptr ? QFile::decodeName(real) : match.captured();
+        std::free(real);
+        text.replace(match.capturedStart(), match.capturedLength(), path);
+        from = match.capturedStart() + path.size();
+    }
+    return text;
+}
+
 void LibraryLog(int level, const char *message, void *)
 {
-    const bool warning = level <= FLUID_WARN;
-    if (!(warning ? SoundLog().isWarningEnabled() : SoundLog().isDebugEnabled()))
+    // Its information and debugging lines ("Division=480", "tempo=...")
+    // describe a healthy run, and would only be read as faults.
+    if (level > FLUID_WARN)
+        return;
+    if (kept != nullptr) {
+        kept->append(WithPaths(message));
+        return;
+    }
+    if (!SoundLog().isWarningEnabled())
         return;
     static Throttle *const throttle = new Throttle; // the output's thread may log at exit
     int left = 0;
@@ -72,10 +103,40 @@ void LibraryLog(int level, const char *message, void *)
         return;
     if (left > 0)
         qCWarning(SoundLog, "FluidSynth: %d more messages like the next left out", left);
-    if (warning)
-        qCWarning(SoundLog, "FluidSynth: %s", message);
-    else
-        qCDebug(SoundLog, "FluidSynth: %s", message);
+    qCWarning(SoundLog, "FluidSynth: %s", qUtf8Printable(WithPaths(message)));
+}
+
+// FluidSynth's reader of DLS files (libinstpatch) writes through GLib, by
+// itself, whatever the rules: a damaged SoundFont gave a CRITICAL line of
+// its own, about libinstpatch's insides. While a thread keeps FluidSynth's
+// messages, whose words say what is wrong with the file, GLib's from that
+// thread are dropped; any other goes where it went before.
+using GLibLogFunction = void (*)(const char *domain, int level, const char *message, void *data);
+GLibLogFunction glibBefore = nullptr;
+
+void GLibLog(const char *domain, int level, const char *message, void *)
+{
+    if (kept != nullptr)
+        return;
+    if (glibBefore != nullptr)
+        glibBefore(domain, level, message, nullptr);
+}
+
+void TakeGLibMessages()
+{
+    void *glib = dlopen("libglib-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (glib == nullptr)
+        return;
+    using SetHandler = GLibLogFunction (*)(GLibLogFunction function, void *data);
+    const auto setHandler = reinterpret_cast<SetHandler>(dlsym(glib, "g_log_set_default_handler"));
+    const auto defaultHandler = reinterpret_cast<GLibLogFunction>(dlsym(glib, "g_log_default_handler"));
+    if (setHandler != nullptr) {
+        glibBefore = setHandler(&GLibLog, nullptr);
+        if (glibBefore == nullptr)
+            glibBefore = defaultHandler;
+    }
+    // GLib stays loaded with FluidSynth, for good.
+    dlclose(glib);
 }
 
 } // namespace
@@ -94,7 +155,7 @@ const FluidSynthLibrary *FluidSynthLibrary::Load(const char *file)
     // from the audio thread.
     void *handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        qCWarning(SoundLog, "music: FluidSynth cannot be loaded: %s", dlerror());
+        qCWarning(SoundLog, "music: FluidSynth cannot be loaded: %s; no music", dlerror());
         return nullptr;
     }
     std::unique_ptr<FluidSynthLibrary> library(new FluidSynthLibrary);
@@ -106,7 +167,7 @@ const FluidSynthLibrary *FluidSynthLibrary::Load(const char *file)
     BRINDOLIA_FLUIDSYNTH_FUNCTIONS(BRINDOLIA_FLUIDSYNTH_RESOLVE)
 #undef BRINDOLIA_FLUIDSYNTH_RESOLVE
     if (missing != nullptr) {
-        qCWarning(SoundLog, "music: %s is not FluidSynth 2: it has no %s", file, missing);
+        qCWarning(SoundLog, "music: %s is not FluidSynth 2: it has no %s; no music", file, missing);
         dlclose(handle);
         return nullptr;
     }
@@ -114,8 +175,15 @@ const FluidSynthLibrary *FluidSynthLibrary::Load(const char *file)
     // own diagnostics go, and are as silent by default.
     for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
         library->fluid_set_log_function(level, &LibraryLog, nullptr);
+    static const bool glibTaken = (TakeGLibMessages(), true);
+    (void)glibTaken;
     it->second = library.release();
     return it->second;
+}
+
+void FluidSynthLibrary::KeepMessages(QStringList *into)
+{
+    kept = into;
 }
 
 } // namespace Platform

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QStringList>
+
 #include <fluidsynth.h>
 
 // The FluidSynth functions the program calls, found in the library when the
@@ -40,6 +42,11 @@ public:
     // to the end of the program; null when it cannot be loaded or lacks a
     // function. Safe to call from any thread.
     static const FluidSynthLibrary *Load(const char *file = DefaultFile);
+
+    // While set, the library's warnings and errors on the calling thread
+    // are added to *into instead of being written (null: written again), so
+    // that a failure can be told in one line of the program's own.
+    static void KeepMessages(QStringList *into);
 
 #define BRINDOLIA_FLUIDSYNTH_POINTER(name) decltype(&::name) name = nullptr;
     BRINDOLIA_FLUIDSYNTH_FUNCTIONS(BRINDOLIA_FLUIDSYNTH_POINTER)

@@ -59,6 +59,25 @@ QString PrintSystemRefusal()
     return refusal;
 }
 
+// The print server Qt's last request on this thread could not reach;
+// empty when it was reached (or the print system is not CUPS). Asked right
+// after the request, as PrintSystemRefusal is.
+QString UnreachablePrintServer()
+{
+    void *cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (cups == nullptr)
+        return {};
+    const auto lastError = reinterpret_cast<int (*)()>(dlsym(cups, "cupsLastError"));
+    const auto server = reinterpret_cast<const char *(*)()>(dlsym(cups, "cupsServer"));
+    QString unreachable;
+    // IPP's server-error-service-unavailable: no connection could be made.
+    constexpr int ServiceUnavailable = 0x0502;
+    if (lastError != nullptr && server != nullptr && lastError() == ServiceUnavailable)
+        unreachable = QString::fromUtf8(server());
+    dlclose(cups);
+    return unreachable;
+}
+
 } // namespace
 
 void SetPrintToPdf(const QString &pdfPath)
@@ -92,8 +111,13 @@ bool PrintImage(const QImage &image, const QString &pdfPath, PrintDeadline deadl
         // nowhere, so ask for the default printer itself.
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull()) {
-            qCWarning(PrintLog, "no default printer (%lld printers known to the print system)",
-                      static_cast<long long>(QPrinterInfo::availablePrinterNames().size()));
+            const qsizetype known = QPrinterInfo::availablePrinterNames().size();
+            if (const QString server = UnreachablePrintServer(); !server.isEmpty()) {
+                qCWarning(PrintLog, "print system unreachable at \"%s\": the page is dropped", qUtf8Printable(server));
+                return false;
+            }
+            qCWarning(PrintLog, "no default printer (%lld printers known to the print system): the page is dropped",
+                      static_cast<long long>(known));
             return false;
         }
         if (Late(deadline))

@@ -12,7 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <list>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -33,18 +35,39 @@ struct Sound {
     size_t Bytes(int ms) const { return pa_usec_to_bytes(static_cast<pa_usec_t>(ms) * 1000, &format); }
 };
 
-std::shared_ptr<const Sound> ReadSound(const QString &file)
+// A damaged effect is read again at each press, in case it was mended
+// meanwhile; what is wrong with it is written once for each cause, not at
+// every press.
+void TellOnce(const QByteArray &file, const QString &problem)
+{
+    static std::mutex mutex;
+    static auto *told = new std::map<QByteArray, QString>;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (problem.isEmpty()) {
+        told->erase(file);
+        return;
+    }
+    if (!SoundLog().isWarningEnabled())
+        return;
+    QString &last = (*told)[file];
+    if (last == problem)
+        return;
+    last = problem;
+    qCWarning(SoundLog, "sound effect \"%s\" %s", file.constData(), qUtf8Printable(problem));
+}
+
+std::shared_ptr<const Sound> ReadSound(const QString &file, QString &problem)
 {
     const QByteArray name = file.toUtf8();
     Platform::RegularFile checked(file, MaxFileBytes);
     if (!checked.IsOpen()) {
-        qCWarning(SoundLog, "sound effect \"%s\" refused: %s", name.constData(), qUtf8Printable(checked.Error()));
+        problem = QStringLiteral("refused: ") + checked.Error();
         return nullptr;
     }
     SF_INFO info{};
     SNDFILE *in = sf_open_fd(checked.Descriptor(), SFM_READ, &info, SF_FALSE);
     if (in == nullptr) {
-        qCWarning(SoundLog, "sound effect \"%s\" cannot be read: %s", name.constData(), sf_strerror(nullptr));
+        problem = QStringLiteral("cannot be read: ") + QString::fromUtf8(sf_strerror(nullptr));
         return nullptr;
     }
     auto sound = std::make_shared<Sound>();
@@ -53,14 +76,16 @@ std::shared_ptr<const Sound> ReadSound(const QString &file)
     bool usable = info.frames > 0 && info.channels > 0 && info.channels <= static_cast<int>(PA_CHANNELS_MAX)
                   && pa_sample_spec_valid(&sound->format) != 0;
     if (!usable)
-        qCWarning(SoundLog, "sound effect \"%s\" holds no sound that can be played (%lld frames, %d channels, %d Hz)",
-                  name.constData(), static_cast<long long>(info.frames), info.channels, info.samplerate);
+        problem = QStringLiteral("holds no sound that can be played (%1 frames, %2 channels, %3 Hz)")
+                      .arg(static_cast<long long>(info.frames))
+                      .arg(info.channels)
+                      .arg(info.samplerate);
     // Counted before anything is decoded: a compressed file may stand for
     // far more than its size.
     if (usable && info.frames > MaxSamples / info.channels) {
-        qCWarning(SoundLog, "sound effect \"%s\" refused: %lld samples once decoded, more than the %lld allowed",
-                  name.constData(), static_cast<long long>(info.frames) * info.channels,
-                  static_cast<long long>(MaxSamples));
+        problem = QStringLiteral("refused: %1 samples once decoded, more than the %2 allowed")
+                      .arg(static_cast<long long>(info.frames) * info.channels)
+                      .arg(static_cast<long long>(MaxSamples));
         usable = false;
     }
     if (usable) {
@@ -68,8 +93,7 @@ std::shared_ptr<const Sound> ReadSound(const QString &file)
         const sf_count_t read = sf_readf_float(in, sound->samples.data(), info.frames);
         sound->samples.resize(static_cast<size_t>(std::max<sf_count_t>(read, 0)) * static_cast<size_t>(info.channels));
         if (sound->samples.empty())
-            qCWarning(SoundLog, "sound effect \"%s\" cannot be read: no sound data (%s)", name.constData(),
-                      sf_strerror(in));
+            problem = QStringLiteral("cannot be read: no sound data (%1)").arg(QString::fromUtf8(sf_strerror(in)));
     }
     sf_close(in);
     if (sound->samples.empty())
@@ -200,7 +224,9 @@ extern "C" {
 
 Platform::WaveVoice *BrindoliaNewSoundEffectVoice(const QString &file)
 {
-    std::shared_ptr<const Sound> sound = ReadSound(file);
+    QString problem;
+    std::shared_ptr<const Sound> sound = ReadSound(file, problem);
+    TellOnce(file.toUtf8(), problem);
     if (sound == nullptr)
         return nullptr;
     return new ServerVoice(std::move(sound));

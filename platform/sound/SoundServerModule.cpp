@@ -13,6 +13,21 @@
 #include <mutex>
 
 namespace Platform {
+namespace {
+
+// What the program does without its module: it is tried once, and every
+// sound, effect or music, is then silent.
+constexpr const char *Unheard = "no sound effects and no music";
+
+// The loader names the module by the descriptor it was handed
+// ("/proc/self/fd/9: invalid ELF header"); a person knows it by its path.
+QString WithPath(const char *error, const RegularFile &module)
+{
+    QString text = QString::fromLocal8Bit(error);
+    return text.replace(QString::fromLatin1(module.ProcPath()), module.Shown());
+}
+
+} // namespace
 
 const SoundServerModule *SoundServerModule::Load(const QString &file)
 {
@@ -25,7 +40,8 @@ const SoundServerModule *SoundServerModule::Load(const QString &file)
 
     RegularFile checked(file, MaxBytes);
     if (!checked.IsOpen()) {
-        qCWarning(SoundLog, "sound module \"%s\" refused: %s", qUtf8Printable(file), qUtf8Printable(checked.Error()));
+        qCWarning(SoundLog, "sound module \"%s\" refused: %s; %s", qUtf8Printable(checked.Shown()),
+                  qUtf8Printable(checked.Error()), Unheard);
         return nullptr;
     }
     // Loaded through the descriptor that was checked, so that nothing put at
@@ -34,9 +50,11 @@ const SoundServerModule *SoundServerModule::Load(const QString &file)
     // number would be taken for it.
     void *handle = dlopen(checked.ProcPath().constData(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        qCWarning(SoundLog, "sound module \"%s\" cannot be loaded: %s", qUtf8Printable(file), dlerror());
+        qCWarning(SoundLog, "sound module \"%s\" cannot be loaded: %s; %s", qUtf8Printable(checked.Shown()),
+                  qUtf8Printable(WithPath(dlerror(), checked)), Unheard);
         return nullptr;
     }
+    const QString shown = checked.Shown();
     checked.Release();
     SoundServerModule module;
     module.newVoice = reinterpret_cast<decltype(&BrindoliaNewSoundEffectVoice)>(
@@ -44,8 +62,8 @@ const SoundServerModule *SoundServerModule::Load(const QString &file)
     module.newDriver = reinterpret_cast<decltype(&BrindoliaNewSoundServerDriver)>(
         dlsym(handle, "BrindoliaNewSoundServerDriver"));
     if (module.newVoice == nullptr || module.newDriver == nullptr) {
-        qCWarning(SoundLog, "sound module \"%s\" is not the program's: it lacks its entry points",
-                  qUtf8Printable(file));
+        qCWarning(SoundLog, "sound module \"%s\" is not the program's: it lacks its entry points; %s",
+                  qUtf8Printable(shown), Unheard);
         return nullptr;
     }
     it->second = new SoundServerModule(module);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound/WaveOutput.h"
 
+#include "platform/files/FileSearch.h"
 #include "platform/sound/SoundLog.h"
 #include "platform/sound/SoundServerModule.h"
 
@@ -52,7 +53,7 @@ QString ResolveSoundFile(const QByteArray &soundName, const QString &folder)
     if (name.isEmpty())
         return {};
     QString exact = QDir::isAbsolutePath(name) ? name : QDir(folder).filePath(name);
-    if (QFileInfo(exact).isFile())
+    if (FileFound(exact))
         return QDir::cleanPath(exact);
 
     QDir dir(QDir::isAbsolutePath(name) ? QStringLiteral("/") : folder);
@@ -65,7 +66,7 @@ QString ResolveSoundFile(const QByteArray &soundName, const QString &folder)
             return {};
         if (i + 1 == parts.size()) {
             const QString file = dir.filePath(entry);
-            return QFileInfo(file).isFile() ? QDir::cleanPath(file) : QString();
+            return FileFound(file) ? QDir::cleanPath(file) : QString();
         }
         if (!dir.cd(entry))
             return {};
@@ -76,12 +77,10 @@ QString ResolveSoundFile(const QByteArray &soundName, const QString &folder)
 DesktopWaveOutput::VoiceFactory SoundEffectVoices(const QString &moduleFile)
 {
     return [moduleFile](const QString &file) -> std::unique_ptr<WaveVoice> {
+        // Without the module, whose one line tells it, no sound is heard.
         const SoundServerModule *module = SoundServerModule::Load(moduleFile);
-        if (module == nullptr) {
-            qCWarning(SoundLog, "sound effect \"%s\" not loaded: the sound module did not load",
-                      qUtf8Printable(file));
+        if (module == nullptr)
             return nullptr;
-        }
         return std::unique_ptr<WaveVoice>(module->newVoice(file));
     };
 }
@@ -128,9 +127,14 @@ bool DesktopWaveOutput::PlaySound(const QByteArray &soundName, unsigned)
     }
     const QString file = ResolveSoundFile(soundName, QDir::currentPath());
     if (file.isEmpty()) {
-        // No default sound: a missing effect is simply not heard.
-        qCWarning(SoundLog, "sound effect \"%s\" not found in \"%s\"", soundName.constData(),
-                  qUtf8Printable(QDir::currentPath()));
+        // No default sound: a missing effect is simply not heard, and said
+        // once, not at every press.
+        const QString wanted = QDir::cleanPath(
+            QDir::current().filePath(QString::fromLocal8Bit(soundName).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+        if (SoundLog().isWarningEnabled() && !missingTold_.contains(wanted)) {
+            missingTold_.insert(wanted);
+            qCWarning(SoundLog, "sound effect \"%s\" not found", qUtf8Printable(wanted));
+        }
         return false;
     }
     WaveVoice *voice = VoiceFor(file);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <map>
@@ -26,6 +27,8 @@ void SetWaveOutput(WaveOutput *output);
 // The file a sound name stands for: backslashes become folder separators,
 // a relative name is taken from folder, and where no file has the exact
 // case, a name differing only in case is accepted. Empty when none exists.
+// What stands in a file's place (a FIFO, a device, a link that cannot be
+// followed) counts as the file: its reader refuses it and says why.
 QString ResolveSoundFile(const QByteArray &soundName, const QString &folder);
 
 // One loaded sound, ready to be started again and again. Playing returns at
@@ -60,6 +63,7 @@ private:
 
     VoiceFactory factory_;
     std::map<QString, std::unique_ptr<WaveVoice>> voices_;
+    QSet<QString> missingTold_; // the missing files already written about
     WaveVoice *current_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every failure the child is spared writes one line, in its area's category,
-// once that category is turned on; and nothing at all by default.
+// once that category is turned on, however many sounds or presses meet it;
+// and nothing at all by default.
 #include "audio/clsPlayMidi.h"
 #include "page/PageHistory.h"
 #include "platform/desktop/InstanceGuard.h"
@@ -9,10 +10,13 @@
 #include "platform/print/PrintService.h"
 #include "platform/sound/SoundServerModule.h"
 #include "platform/sound/WaveOutput.h"
+#include "support/EmptyPrintServer.h"
+#include "support/Fifo.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +26,7 @@
 #include <future>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 
 using Platform::PrintQueue;
 
@@ -30,17 +35,25 @@ namespace {
 enum class Failure {
     LockFolderOpenToOthers,
     LockFolderMissing,
+    PrintSystemUnreachable,
     NoDefaultPrinter,
     PageLate,
     QueuedPageLate,
     HistoryCannotStore,
     SoundModuleMissing,
+    SoundModuleDamaged,
     EffectMissing,
+    EffectDamaged,
     EffectWithoutSoundServer,
     MusicOutputWithoutSoundServer,
     FluidSynthMissing,
     NoSoundFont,
+    SoundFontDamaged,
+    SoundFontFifo,
+    SoundFontDevice,
     MusicFileMissing,
+    MusicFileLinkToDevice,
+    MusicFileLinkLoop,
 };
 
 QString RunDir()
@@ -51,29 +64,6 @@ QString RunDir()
 QString NoSuchFile()
 {
     return QString::fromLocal8Bit(std::strerror(ENOENT));
-}
-
-// Whether line reads as pattern, where each * stands for any text.
-bool Reads(const QString &line, const QString &pattern)
-{
-    const QStringList pieces = pattern.split(QLatin1Char('*'));
-    qsizetype at = 0;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const QString &piece = pieces[i];
-        if (i == 0) {
-            if (!line.startsWith(piece))
-                return false;
-            at = piece.size();
-        } else if (i == pieces.size() - 1) {
-            return line.size() - piece.size() >= at && line.endsWith(piece);
-        } else {
-            at = line.indexOf(piece, at);
-            if (at < 0)
-                return false;
-            at += piece.size();
-        }
-    }
-    return at == line.size();
 }
 
 QImage Page()
@@ -107,6 +97,50 @@ void LatePageInTheQueue()
     QVERIFY(queue.WaitIdle(std::chrono::seconds(10)));
 }
 
+// The first General MIDI SoundFont installed, as a fall-back; empty for none.
+QString InstalledSoundFont()
+{
+    for (const QString &font : Platform::FluidMidiLayer::DefaultSoundFonts())
+        if (QFileInfo(font).isFile())
+            return QFileInfo(font).canonicalFilePath();
+    return {};
+}
+
+// A page for the default printer of the print server at server, asked for
+// on a thread of its own: the print system's client keeps the server it
+// first found for each thread.
+void PrintThrough(const QString &server)
+{
+    qputenv("CUPS_SERVER", QFile::encodeName(server));
+    bool printed = true;
+    std::thread([&printed] { printed = Platform::PrintImage(Page()); }).join();
+    QVERIFY(!printed);
+}
+
+// The music of the desktop, asked for its tune as a season asks.
+void PlayTune(const QString &path)
+{
+    clsPlayMidi player;
+    player.SetFileName(path);
+    player.mmPlay();
+    QVERIFY(!player.mmOpen());
+}
+
+// A few presses of one sound, as a child makes them.
+void Presses(Platform::DesktopWaveOutput &output, const QString &sound)
+{
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!output.PlaySound(QFile::encodeName(sound), 1));
+}
+
+void Write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Failure)
@@ -138,9 +172,17 @@ class TestDiagnostics : public QObject {
             QVERIFY(!guard.Usable());
             break;
         }
-        case Failure::NoDefaultPrinter:
-            QVERIFY(!Platform::PrintImage(Page()));
+        case Failure::PrintSystemUnreachable:
+            PrintThrough(Path(QStringLiteral("no-print-server")));
             break;
+        case Failure::NoDefaultPrinter: {
+            const QString socket = Path(QStringLiteral("print-server") + n);
+            EmptyPrintServer server(socket);
+            QVERIFY(server.Listening());
+            PrintThrough(socket);
+            QVERIFY(server.Answered() > 0);
+            break;
+        }
         case Failure::PageLate:
             QVERIFY(!Platform::PrintImage(Page(), Path(QStringLiteral("late.pdf")),
                                           std::chrono::steady_clock::now() - std::chrono::seconds(1)));
@@ -160,9 +202,27 @@ class TestDiagnostics : public QObject {
         case Failure::SoundModuleMissing:
             QVERIFY(Platform::SoundServerModule::Load(Path(QStringLiteral("libnone%1.so").arg(n))) == nullptr);
             break;
+        case Failure::SoundModuleDamaged: {
+            // Every effect of the folder and a few presses: one line for the module.
+            const QString module = Path(QStringLiteral("libbroken%1.so").arg(n));
+            Write(module, QByteArray(4096, 'z'));
+            Platform::DesktopWaveOutput output(Platform::SoundEffectVoices(module));
+            output.Preload(RunDir());
+            Presses(output, RunDir() + QStringLiteral("/suoni/FLOP.wav"));
+            Presses(output, RunDir() + QStringLiteral("/suoni/esci.wav"));
+            break;
+        }
         case Failure::EffectMissing: {
             Platform::DesktopWaveOutput output([](const QString &) { return nullptr; });
-            QVERIFY(!output.PlaySound("suoni\\nessuno.wav", 1));
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(!output.PlaySound("suoni\\nessuno.wav", 1));
+            break;
+        }
+        case Failure::EffectDamaged: {
+            const QString sound = Path(QStringLiteral("suoni%1/rotto.wav").arg(n));
+            Write(sound, QByteArray(300, 'z'));
+            Platform::DesktopWaveOutput output(Platform::SoundEffectVoices(QStringLiteral(SOUND_EFFECTS_MODULE)));
+            Presses(output, sound);
             break;
         }
         case Failure::EffectWithoutSoundServer: {
@@ -190,20 +250,55 @@ class TestDiagnostics : public QObject {
             layer.Render(1); // waits for the load
             break;
         }
-        case Failure::NoSoundFont: {
+        case Failure::NoSoundFont:
+        case Failure::SoundFontDamaged:
+        case Failure::SoundFontFifo:
+        case Failure::SoundFontDevice: {
             Platform::FluidMidiLayer::Options options;
             options.renderToMemory = true;
-            options.soundFonts = {Path(QStringLiteral("none.sf2"))};
-            Platform::FluidMidiLayer layer(options);
-            layer.WarmUp();
-            layer.Render(1);
+            const QString font = Path(QStringLiteral("%1%2.sf2")
+                                          .arg(failure == Failure::NoSoundFont        ? "none"
+                                               : failure == Failure::SoundFontDamaged ? "damaged"
+                                               : failure == Failure::SoundFontFifo    ? "fifo"
+                                                                                      : "device")
+                                          .arg(n));
+            options.soundFonts = {font};
+            if (failure == Failure::SoundFontDamaged) {
+                Write(font, QByteArray(4096, 'z'));
+            } else if (failure == Failure::SoundFontFifo) {
+                QVERIFY(Fifo::Make(font));
+            } else if (failure == Failure::SoundFontDevice) {
+                QVERIFY(QFile::link(QStringLiteral("/dev/zero"), font));
+            }
+            if (failure == Failure::SoundFontDamaged || failure == Failure::SoundFontFifo) {
+                if (InstalledSoundFont().isEmpty())
+                    QSKIP("no General MIDI SoundFont installed to fall back on");
+                options.soundFonts << InstalledSoundFont();
+            }
+            QVERIFY2(Fifo::EndsWithin(
+                         [&] {
+                             Platform::FluidMidiLayer layer(options);
+                             layer.WarmUp();
+                             layer.Render(1);
+                         },
+                         {font}),
+                     "the SoundFont's loading waited");
             break;
         }
-        case Failure::MusicFileMissing: {
-            clsPlayMidi player;
-            player.SetFileName(Path(QStringLiteral("musica9.mid")));
-            player.mmPlay();
-            QVERIFY(!player.mmOpen());
+        case Failure::MusicFileMissing:
+            PlayTune(Path(QStringLiteral("musica9.mid")));
+            break;
+        case Failure::MusicFileLinkToDevice: {
+            const QString tune = Path(QStringLiteral("device%1.mid").arg(n));
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), tune));
+            PlayTune(tune);
+            break;
+        }
+        case Failure::MusicFileLinkLoop: {
+            const QString tune = Path(QStringLiteral("loop%1.mid").arg(n));
+            QVERIFY(QFile::link(tune + QStringLiteral(".back"), tune));
+            QVERIFY(QFile::link(tune, tune + QStringLiteral(".back")));
+            PlayTune(tune);
             break;
         }
         }
@@ -229,8 +324,10 @@ private slots:
             << "the folder \"*/shared1\" is not private (owner *, mode 0777), not used";
         QTest::newRow("lock folder missing") << Failure::LockFolderMissing << "brindolia.lock"
             << "the folder \"*/gone\" cannot be opened: " + NoSuchFile();
+        QTest::newRow("print system unreachable") << Failure::PrintSystemUnreachable << "brindolia.print"
+            << "print system unreachable at \"*/no-print-server\": the page is dropped";
         QTest::newRow("no default printer") << Failure::NoDefaultPrinter << "brindolia.print"
-            << "no default printer (0 printers known to the print system)";
+            << "no default printer (0 printers known to the print system): the page is dropped";
         QTest::newRow("page past its deadline") << Failure::PageLate << "brindolia.print"
             << "page dropped: the print system did not take it before its deadline";
         QTest::newRow("queued page past its deadline") << Failure::QueuedPageLate << "brindolia.print"
@@ -238,19 +335,36 @@ private slots:
         QTest::newRow("history change that cannot be stored") << Failure::HistoryCannotStore << "brindolia.history"
             << "history emptied: a change from a 10x10 canvas (format *) to a 20x20 one (format *) cannot be stored: *";
         QTest::newRow("sound module missing") << Failure::SoundModuleMissing << "brindolia.sound"
-            << "sound module \"*/libnone1.so\" refused: " + NoSuchFile();
-        QTest::newRow("effect missing") << Failure::EffectMissing << "brindolia.sound"
-            << "sound effect \"suoni\\nessuno.wav\" not found in \"*\"";
+            << "sound module \"*/libnone1.so\" refused: " + NoSuchFile() + "; no sound effects and no music";
+        QTest::newRow("sound module damaged, every sound asked for") << Failure::SoundModuleDamaged
+            << "brindolia.sound"
+            << "sound module \"*/libbroken1.so\" cannot be loaded: *; no sound effects and no music";
+        QTest::newRow("effect missing, pressed again") << Failure::EffectMissing << "brindolia.sound"
+            << "sound effect \"*/suoni/nessuno.wav\" not found";
+        QTest::newRow("effect damaged, pressed again") << Failure::EffectDamaged << "brindolia.sound"
+            << "sound effect \"*/suoni1/rotto.wav\" cannot be read: *";
         QTest::newRow("effect without a sound server") << Failure::EffectWithoutSoundServer << "brindolia.sound"
             << "sound effect \"*/suoni/FLOP.wav\" not heard: no sound server: *";
         QTest::newRow("music output without a sound server") << Failure::MusicOutputWithoutSoundServer
             << "brindolia.sound" << "music output: no sound server: *";
         QTest::newRow("FluidSynth missing") << Failure::FluidSynthMissing << "brindolia.sound"
-            << "music: FluidSynth cannot be loaded: libbrindolia-no-such-synth1.so.3: *";
+            << "music: FluidSynth cannot be loaded: libbrindolia-no-such-synth1.so.3: *; no music";
         QTest::newRow("no SoundFont") << Failure::NoSoundFont << "brindolia.sound"
-            << "music: no SoundFont: \"*/none.sf2\": " + NoSuchFile();
+            << "music: SoundFont \"*/none1.sf2\" refused: " + NoSuchFile() + "; no other SoundFont: no music";
+        const QString fallBack = QStringLiteral("; using \"%1\" (* MB) instead").arg(InstalledSoundFont());
+        QTest::newRow("SoundFont damaged, another used") << Failure::SoundFontDamaged << "brindolia.sound"
+            << "music: SoundFont \"*/damaged1.sf2\" refused: FluidSynth cannot load it (*)" + fallBack;
+        QTest::newRow("SoundFont a FIFO, another used") << Failure::SoundFontFifo << "brindolia.sound"
+            << "music: SoundFont \"*/fifo1.sf2\" refused: a FIFO, not a regular file" + fallBack;
+        QTest::newRow("SoundFont a link to a device") << Failure::SoundFontDevice << "brindolia.sound"
+            << "music: SoundFont \"*/device1.sf2\" refused: leads to \"/dev/zero\", a device, not a regular file; "
+               "no other SoundFont: no music";
         QTest::newRow("music file missing") << Failure::MusicFileMissing << "brindolia.sound"
             << "music file \"*/musica9.mid\" not found";
+        QTest::newRow("music file a link to a device") << Failure::MusicFileLinkToDevice << "brindolia.sound"
+            << "music file \"*/device1.mid\" refused: leads to \"/dev/zero\", a device, not a regular file";
+        QTest::newRow("music file a link loop") << Failure::MusicFileLinkLoop << "brindolia.sound"
+            << "music file \"*/loop1.mid\" refused: " + QString::fromLocal8Bit(std::strerror(ELOOP));
     }
 
     void oneLineWhenTurnedOnNoneByDefault()
@@ -267,13 +381,26 @@ private slots:
         LogCapture::TurnOn();
         Provoke(failure, 1);
         const QStringList lines = log_.Program();
-        const QString message = lines.join(QLatin1Char('\n'));
-        qsizetype reading = 0;
-        for (const QString &written : lines) {
-            QVERIFY2(written.startsWith(category + QStringLiteral(": ")), qPrintable(message));
-            reading += Reads(written, category + QStringLiteral(": ") + line) ? 1 : 0;
-        }
-        QVERIFY2(reading == 1, qPrintable(message));
+        QVERIFY2(lines.size() == 1 && LogCapture::Reads(lines.first(), category + QStringLiteral(": ") + line),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // Music that plays as it should writes nothing, even turned on: what
+    // FluidSynth says of a healthy tune as it reads it would pass for faults.
+    void nothingWhenTheMusicPlays()
+    {
+        if (InstalledSoundFont().isEmpty())
+            QSKIP("no General MIDI SoundFont installed");
+        LogCapture::TurnOn();
+        log_.Clear();
+        Platform::FluidMidiLayer::Options options;
+        options.renderToMemory = true;
+        Platform::FluidMidiLayer layer(options);
+        const QByteArray open = "open \"" + QFile::encodeName(RunDir()) + "/musica1.mid\" type sequencer alias Tune";
+        QCOMPARE(layer.SendString(open.constData(), nullptr, 0), 0u);
+        QCOMPARE(layer.SendString("play Tune", nullptr, 0), 0u);
+        QVERIFY(layer.Render(Platform::FluidMidiLayer::SampleRate * 2) > 0.01f);
+        QVERIFY2(log_.Program().isEmpty(), qPrintable(log_.Program().join(QLatin1Char('\n'))));
     }
 };
 

@@ -1298,7 +1298,7 @@ case_diagnostics_off_by_default() {
   for expected in \
     '^brindolia\.sound: sound effect "[^"]*/suoni/conferma\.wav" not heard: no sound server: .+' \
     '^brindolia\.sound: music output: no sound server: .+' \
-    '^brindolia\.print: no default printer'; do
+    '^brindolia\.print: print system unreachable at "[^"]*/no-print-server": the page is dropped'; do
     grep -m1 -E "$expected" "$CASE_DIR/diagnostics.log" >"$CASE_DIR/line.txt" \
       || fail "no line like /$expected/ in: $(head -c 2000 "$CASE_DIR/diagnostics.log")"
     note "$(cat "$CASE_DIR/line.txt")"
@@ -1410,20 +1410,20 @@ case_damaged_sound_module() {
   damaged_installation module 200 "${module}a FIFO, not a regular file" \
     "${module}200 MiB, more than the 64 MiB allowed"
 }
-# A FIFO in place of a tune is no file for the player, which sends nothing.
+# A FIFO in place of a tune is refused by the device, which says so.
 case_damaged_music() {
-  damaged_installation music 200 'music file "[^"]*/musica1\.mid" not found' \
+  damaged_installation music 200 'music file "[^"]*/musica1\.mid" refused: a FIFO, not a regular file' \
     'music file "[^"]*/musica1\.mid" refused: 200 MiB, more than the 1 MiB allowed'
 }
-# A FIFO among the effects is no file for the effects either.
+# A FIFO among the effects is refused by their reader as well.
 case_damaged_effects() {
-  damaged_installation effects 200 'sound effect "suoni\\conferma\.wav" not found in ' \
+  damaged_installation effects 200 'sound effect "[^"]*/suoni/conferma\.wav" refused: a FIFO, not a regular file' \
     'sound effect "[^"]*/suoni/conferma\.wav" refused: [0-9]+ bytes, more than the 16 MiB allowed'
 }
 # A SoundFont may take hundreds of megabytes: only one grown past the
 # program's limit is refused.
 case_damaged_soundfont() {
-  local font='music: no SoundFont: "[^"]*/TimGM6mb\.sf2": '
+  local font='music: SoundFont "[^"]*/TimGM6mb\.sf2" refused: '
   damaged_installation soundfont 600 "${font}a FIFO, not a regular file" \
     "${font}600 MiB, more than the 512 MiB allowed"
 }

@@ -66,6 +66,29 @@ public:
         }
         return found;
     }
+    // Whether line reads as pattern, where each * stands for any text.
+    static bool Reads(const QString &line, const QString &pattern)
+    {
+        const QStringList pieces = pattern.split(QLatin1Char('*'));
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const QString &piece = pieces[i];
+            if (i == 0) {
+                if (!line.startsWith(piece))
+                    return false;
+                at = piece.size();
+            } else if (i == pieces.size() - 1) {
+                return line.size() - piece.size() >= at && line.endsWith(piece);
+            } else {
+                at = line.indexOf(piece, at);
+                if (at < 0)
+                    return false;
+                at += piece.size();
+            }
+        }
+        return at == line.size();
+    }
+
     void Clear()
     {
         QMutexLocker lock(&mutex_);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/InstanceGuard.h"
+#include "support/LogCapture.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
@@ -77,6 +79,7 @@ class TestInstanceGuard : public QObject {
     Q_OBJECT
 
     std::vector<std::unique_ptr<QProcess>> probes_;
+    LogCapture log_;
 
     static QProcessEnvironment Environment(const QString &runtime, const QString &tmp = QString())
     {
@@ -146,6 +149,8 @@ class TestInstanceGuard : public QObject {
     }
 
 private slots:
+    void initTestCase() { log_.Listen(); }
+
     void cleanup()
     {
         FileLock::instead = nullptr;
@@ -495,6 +500,61 @@ private slots:
         QVERIFY(second.PreviousInstance());
         first.Release();
         QVERIFY(!Exists(path));
+    }
+
+    // A guard not taken says why in one line; one held by another copy is
+    // no fault and says nothing.
+    void linesSayWhy_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("line"); // * stands for any text; empty for none
+        QTest::newRow("another copy holds it") << "held" << QString();
+        QTest::newRow("the file keeps being replaced") << "replaced"
+            << "brindolia.lock: the lock \"*/brindolia.lock\" kept changing while it was taken, not used";
+        QTest::newRow("the file system refuses locks") << "refused"
+            << "brindolia.lock: the lock \"*/brindolia.lock\" cannot be locked: "
+                   + QString::fromLocal8Bit(std::strerror(ENOLCK));
+    }
+
+    void linesSayWhy()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QString, line);
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath(QStringLiteral("brindolia.lock"));
+        std::unique_ptr<Platform::InstanceGuard> other;
+        if (shape == QLatin1String("held")) {
+            other = std::make_unique<Platform::InstanceGuard>(path);
+            QVERIFY(other->Usable() && !other->PreviousInstance());
+        } else if (shape == QLatin1String("replaced")) {
+            // Every lock taken is on a file that another has just replaced.
+            FileLock::instead = [&](int fd, int operation, FileLock::Real real) {
+                const QString next = runtime.filePath(QStringLiteral("next"));
+                if (!WriteFile(next, {}) || !QFile::remove(path) || !QFile::rename(next, path))
+                    return -1;
+                return real(fd, operation);
+            };
+        } else {
+            FileLock::instead = [](int, int, FileLock::Real) {
+                errno = ENOLCK;
+                return -1;
+            };
+        }
+        LogCapture::TurnOn();
+        log_.Clear();
+        {
+            Platform::InstanceGuard guard(path);
+            QCOMPARE(guard.PreviousInstance(), shape == QLatin1String("held"));
+            QCOMPARE(guard.Usable(), shape == QLatin1String("held"));
+        }
+        FileLock::instead = nullptr;
+        const QStringList lines = log_.Program();
+        QLoggingCategory::setFilterRules(QString());
+        if (line.isEmpty())
+            QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+        else
+            QVERIFY2(lines.size() == 1 && LogCapture::Reads(lines.first(), line),
+                     qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     void guardsInOneProcess()

@@ -3,6 +3,7 @@
 #include "support/FolderListing.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -70,10 +71,12 @@ private slots:
     }
 
     // The toolkit's own dialog, for saving, in the folder and with the name
-    // asked for; a name typed without extension gets the offered one.
+    // asked for, offering the kind of file asked for alone; a name typed
+    // without extension gets the offered one.
     void asksWhereToSave()
     {
         QString title, folder, name;
+        QStringList kinds;
         bool own = false, saving = false, list = true;
         QList<QUrl> sidebar;
         const QString chosen = Answer(request_, [&](QFileDialog *dialog) {
@@ -83,6 +86,9 @@ private slots:
             folder = dialog->directory().absolutePath();
             sidebar = dialog->sidebarUrls();
             list = dialog->viewMode() == QFileDialog::List;
+            if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+                for (int i = 0; i < types->count(); ++i)
+                    kinds << types->itemText(i);
             auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             name = edit ? edit->text() : QString();
             if (edit) {
@@ -95,6 +101,7 @@ private slots:
         QCOMPARE(title, request_.title);
         QCOMPARE(folder, request_.folder);
         QCOMPARE(name, request_.fileName);
+        QCOMPARE(kinds, QStringList{request_.filter});
         QCOMPARE(chosen, request_.folder + QStringLiteral("/copia.png"));
         // Nothing read from the user's settings either.
         QVERIFY(!sidebar.contains(QUrl(QStringLiteral("file:///elsewhere"))));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/RegularFile.h"
+#include "platform/files/ShortPath.h"
 #include "support/Fifo.h"
 
 #include <QDir>
@@ -8,8 +9,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdarg>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <functional>
+#include <utility>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,6 +24,32 @@ using Platform::RegularFile;
 using Refusal = RegularFile::Refusal;
 
 Q_DECLARE_METATYPE(RegularFile::Refusal)
+
+// The file check's opens pass through this test's own open, which can put
+// something else at the path between the check and the open, as another
+// process could.
+namespace FileOpen {
+QByteArray path;               // the file whose opening is waited for
+std::function<void()> before;  // done once, just before it is opened
+} // namespace FileOpen
+
+extern "C" int open(const char *path, int flags, ...)
+{
+    static const auto real = reinterpret_cast<int (*)(const char *, int, ...)>(dlsym(RTLD_NEXT, "open"));
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    if (FileOpen::before && FileOpen::path == path) {
+        // Once: whatever it does may open that file itself.
+        const auto before = std::exchange(FileOpen::before, nullptr);
+        before();
+    }
+    return real(path, flags, mode);
+}
 
 namespace {
 
@@ -73,6 +104,9 @@ private slots:
         QVERIFY(QFile::link(Path("fifo"), Path("link to fifo")));
         QVERIFY(QFile::link(Path("small"), Path("link to small")));
         QVERIFY(QFile::link(Path("nothing"), Path("dangling link")));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), Path("link to device")));
+        QVERIFY(QFile::link(Path("loop"), Path("loop back")));
+        QVERIFY(QFile::link(Path("loop back"), Path("loop")));
         socket_ = socket(AF_UNIX, SOCK_STREAM, 0);
         QVERIFY(socket_ >= 0);
         sockaddr_un address{};
@@ -117,7 +151,14 @@ private slots:
         QTest::newRow("a FIFO") << Path("fifo") << Refusal::NotRegular
                                 << QStringLiteral("a FIFO, not a regular file") << qsizetype{0};
         QTest::newRow("a link to a FIFO") << Path("link to fifo") << Refusal::NotRegular
-                                          << QStringLiteral("a FIFO, not a regular file") << qsizetype{0};
+                                          << QStringLiteral("leads to \"%1\", a FIFO, not a regular file")
+                                                 .arg(QFileInfo(Path("fifo")).canonicalFilePath())
+                                          << qsizetype{0};
+        QTest::newRow("a link to a device") << Path("link to device") << Refusal::NotRegular
+                                            << QStringLiteral("leads to \"/dev/zero\", a device, not a regular file")
+                                            << qsizetype{0};
+        QTest::newRow("a link loop") << Path("loop") << Refusal::Unreadable
+                                     << QString::fromLocal8Bit(std::strerror(ELOOP)) << qsizetype{0};
         QTest::newRow("a socket") << Path("socket") << Refusal::NotRegular
                                   << QStringLiteral("a socket, not a regular file") << qsizetype{0};
         QTest::newRow("a device") << QStringLiteral("/dev/zero") << Refusal::NotRegular
@@ -180,6 +221,80 @@ private slots:
             QCOMPARE(file.Refused(), Refusal::TooLarge);
             QCOMPARE(file.Error(), QStringLiteral("grew to more than the 4096 bytes allowed"));
         }
+    }
+
+    // Something else put at the path after it was looked at and before it
+    // is opened is found out once open: a FIFO is neither waited on nor
+    // taken for a file, a file grown past the cap is refused.
+    void swappedBetweenCheckAndOpen_data()
+    {
+        QTest::addColumn<QString>("swapped");
+        QTest::addColumn<RegularFile::Refusal>("refusal");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a FIFO") << QStringLiteral("fifo") << Refusal::NotRegular
+                                << QStringLiteral("a FIFO, not a regular file");
+        QTest::newRow("a file over the cap") << QStringLiteral("large") << Refusal::TooLarge
+                                             << QStringLiteral("4097 bytes, more than the 4096 bytes allowed");
+    }
+
+    void swappedBetweenCheckAndOpen()
+    {
+        QFETCH(QString, swapped);
+        QFETCH(RegularFile::Refusal, refusal);
+        QFETCH(QString, why);
+        const QString path = dir_.filePath(QStringLiteral("swapped for ") + swapped);
+        Write(path, Pattern(100));
+        bool done = false;
+        FileOpen::path = QFile::encodeName(path);
+        FileOpen::before = [&] {
+            QVERIFY(QFile::remove(path));
+            if (swapped == QLatin1String("fifo"))
+                QVERIFY(Fifo::Make(path));
+            else
+                Write(path, Pattern(Cap + 1));
+            done = true;
+        };
+        RegularFile file;
+        QVERIFY2(Fifo::EndsWithin([&] { file = RegularFile(path, Cap); }, {path}), "the open waited");
+        FileOpen::before = nullptr;
+        QVERIFY(done);
+        QCOMPARE(file.Refused(), refusal);
+        QVERIFY(!file.IsOpen());
+        QCOMPARE(file.Error(), why);
+    }
+
+    // Through a short form, the file is named as the person knows it, and
+    // what stands there is told as it is: a link that cannot be followed
+    // is no missing file.
+    void shortFormsNameTheFileAsKnown_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<RegularFile::Refusal>("refusal");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a file") << Path("small") << Refusal::None << QString();
+        QTest::newRow("a FIFO") << Path("fifo") << Refusal::NotRegular << QStringLiteral("a FIFO, not a regular file");
+        QTest::newRow("a link to a device") << Path("link to device") << Refusal::NotRegular
+                                            << QStringLiteral("leads to \"/dev/zero\", a device, not a regular file");
+        QTest::newRow("a link loop") << Path("loop") << Refusal::Unreadable
+                                     << QString::fromLocal8Bit(std::strerror(ELOOP));
+    }
+
+    void shortFormsNameTheFileAsKnown()
+    {
+        QFETCH(QString, path);
+        QFETCH(RegularFile::Refusal, refusal);
+        QFETCH(QString, why);
+        char shortPath[256] = {};
+        const QByteArray longPath = QFile::encodeName(path);
+        const unsigned length = Platform::GetShortPathName(longPath.constData(), shortPath, sizeof shortPath);
+        QVERIFY(length > 0 && length < sizeof shortPath);
+        QCOMPARE(QByteArray::fromStdString(Platform::LongPathName(shortPath)), longPath);
+        RegularFile file;
+        QVERIFY2(Fifo::EndsWithin([&] { file = RegularFile(QFile::decodeName(shortPath), Cap); }, {path}),
+                 "the open waited");
+        QCOMPARE(file.Shown(), path);
+        QCOMPARE(file.Refused(), refusal);
+        QCOMPARE(file.Error(), why);
     }
 
     // A library handed the descriptor's name opens the file that was

@@ -2,11 +2,14 @@
 #include "platform/files/SaveFile.h"
 #include "support/FolderListing.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -30,6 +33,9 @@ bool Write(const QString &path, const QByteArray &bytes)
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
+
+constexpr uid_t Nobody = 65534;
+constexpr int Unprivileged = 126; // the copy could not become an ordinary user
 
 // Mounts of this test's own, unseen by anything else: root only.
 bool PrivateMounts()
@@ -107,6 +113,7 @@ private slots:
         QTest::newRow("a read-only folder, a file of that name") << "read-only existing" << SaveFailure::FolderReadOnly;
         QTest::newRow("a file that may not be replaced") << "locked file" << SaveFailure::FileReadOnly;
         QTest::newRow("a full disk, a file of that name") << "full" << SaveFailure::DiskFull;
+        QTest::newRow("a full disk, a new name") << "full new" << SaveFailure::DiskFull;
     }
 
     void failsAndSaysWhy()
@@ -132,9 +139,11 @@ private slots:
                 QSKIP("root may replace any file in a folder it may write");
             QVERIFY(Write(path, Old));
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
-        } else if (setting == QLatin1String("full")) {
+        } else if (setting.startsWith(QLatin1String("full"))) {
             if (!MakeFull(dir, path))
                 QSKIP("a small disk of its own needs root and a mount namespace");
+            if (setting.endsWith(QLatin1String("new")))
+                QVERIFY(QFile::remove(path));
         }
         const QStringList before = FolderListing(scratch.path());
         const QByteArray old = Contents(path);
@@ -150,6 +159,41 @@ private slots:
             QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         }
+    }
+
+    // Modes do not stop root, so as root the read-only rows above run on a
+    // read-only mount, and a folder or a file made read-only by its mode is
+    // never met: the same rows run again in a copy of this test that has
+    // become an ordinary user.
+    void failsAndSaysWhyAsAnOrdinaryUser()
+    {
+        if (geteuid() != 0)
+            QSKIP("an ordinary user already ran the rows by their modes");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR")); // root's, closed to others
+        env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+        child.setProcessEnvironment(env);
+        child.setWorkingDirectory(QStringLiteral("/"));
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.setChildProcessModifier([] {
+            if (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0)
+                _exit(Unprivileged);
+        });
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("failsAndSaysWhy")});
+        if (!child.waitForStarted(10000))
+            QSKIP(qPrintable(QStringLiteral("an ordinary user cannot start this test here: %1")
+                                 .arg(child.errorString())));
+        QVERIFY(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() != Unprivileged,
+                 "the copy did not become an ordinary user");
+        QVERIFY2(child.exitCode() == 0, qPrintable(output));
+        for (const char *row : {"a read-only folder", "a read-only folder, a file of that name",
+                                "a file that may not be replaced"})
+            QVERIFY2(output.contains(
+                         QStringLiteral("PASS   : TestSaveFile::failsAndSaysWhy(%1)").arg(QLatin1String(row))),
+                     qPrintable(output));
     }
 };
 

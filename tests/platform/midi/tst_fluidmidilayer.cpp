@@ -2,6 +2,7 @@
 #include "platform/midi/FluidMidiLayer.h"
 #include "support/Fifo.h"
 #include "support/LogCapture.h"
+#include "tools/soundwriters/MidiWriter.h"
 #include "tools/soundwriters/SeasonMusic.h"
 
 #include <QDir>
@@ -35,6 +36,28 @@ void Write(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// A note on an instrument of a bank no General MIDI SoundFont has: the
+// synthesizer says so while it plays, and plays another.
+QByteArray TuneOfAMissingBank()
+{
+    MidiWriter writer;
+    const int track = writer.AddTrack();
+    writer.Tempo(track, 0, 120);
+    writer.Controller(track, 0, 0, 0, 100); // bank select
+    writer.Program(track, 0, 0, 0);
+    writer.Note(track, 0, 480, 0, 60, 100);
+    return writer.Bytes();
+}
+
+// The first General MIDI SoundFont installed.
+QString InstalledSoundFont()
+{
+    for (const QString &font : FluidMidiLayer::DefaultSoundFonts())
+        if (QFileInfo(font).isFile())
+            return QFileInfo(font).canonicalFilePath();
+    return {};
 }
 
 // bytes, then zeros up to size, the zeros taking no room on the disk.
@@ -97,6 +120,10 @@ private slots:
         WritePadded(dir_.filePath("over the cap.mid"), tune, FluidMidiLayer::MaxMidiBytes + 1);
         WritePadded(dir_.filePath("far over the cap.mid"), tune, qint64{200} << 20);
         QVERIFY(Fifo::Make(dir_.filePath("fifo.sf2")));
+        Write(dir_.filePath("missing bank.mid"), TuneOfAMissingBank());
+        QVERIFY(QFile::link(InstalledSoundFont(), dir_.filePath("default.sf2")));
+        QVERIFY(QFile::link(dir_.filePath("garbage.mid"), dir_.filePath("link to garbage.sf2")));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir_.filePath("device.sf2")));
         WritePadded(dir_.filePath("huge.sf2"), QByteArray("RIFF"), FluidMidiLayer::MaxSoundFontBytes + 1);
     }
 
@@ -273,28 +300,26 @@ private slots:
         QCOMPARE(layer.EngineLoads(), 1);
     }
 
-    // FluidSynth's own messages are written in the sound category, as
-    // silent as the program's own until it is turned on. It runs before the
-    // other cases that load a broken SoundFont: a few lines of one kind are
-    // written in a while, and the rest left out.
+    // FluidSynth's own warnings while it plays are written in the sound
+    // category, as silent as the program's own until it is turned on.
     void libraryMessagesGoToTheSoundCategory()
     {
-        FluidMidiLayer::Options options = RenderOptions();
-        options.soundFonts = {dir_.filePath("garbage.mid")};
+        const QByteArray open = "open \"" + Path("missing bank.mid") + "\" type sequencer alias PlayMidi";
+        const auto play = [&] {
+            FluidMidiLayer layer(RenderOptions());
+            QCOMPARE(Send(layer, open), 0u);
+            QCOMPARE(Send(layer, "play PlayMidi"), 0u);
+            QVERIFY(layer.Render(FluidMidiLayer::SampleRate / 2) > 0.01f);
+        };
         log_.Clear();
         QLoggingCategory::setFilterRules(QString());
-        {
-            FluidMidiLayer layer(options);
-            Send(layer, OpenTune());
-        }
+        play();
         QVERIFY2(log_.Program().isEmpty(), qPrintable(log_.Program().join(QLatin1Char('\n'))));
         LogCapture::TurnOn();
-        {
-            FluidMidiLayer layer(options);
-            Send(layer, OpenTune());
-        }
-        QVERIFY2(!log_.Matching(QStringLiteral("brindolia.sound"), {QStringLiteral("FluidSynth: ")}).isEmpty(),
-                 qPrintable(log_.Lines().join(QLatin1Char('\n'))));
+        play();
+        const QStringList said =
+            log_.Matching(QStringLiteral("brindolia.sound"), {QStringLiteral("FluidSynth: "), QStringLiteral("100")});
+        QVERIFY2(!said.isEmpty(), qPrintable(log_.Lines().join(QLatin1Char('\n'))));
     }
 
     // A file the sequencer cannot take fails the open with one diagnostic
@@ -342,48 +367,64 @@ private slots:
         const QStringList lines = log_.Program();
         if (why.isEmpty()) {
             QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+            // Nor does a healthy tune, played to its end.
             QCOMPARE(Send(layer, "play PlayMidi"), 0u);
             QVERIFY(layer.Render(FluidMidiLayer::SampleRate / 2) > 0.01f);
+            for (int tenths = 0; Mode(layer) == "playing" && tenths < 100; ++tenths)
+                layer.Render(FluidMidiLayer::SampleRate / 10);
+            QCOMPARE(Mode(layer), QByteArray("stopped"));
+            QVERIFY2(log_.Program().isEmpty(), qPrintable(log_.Program().join(QLatin1Char('\n'))));
         } else {
             QCOMPARE(lines, QStringList{QStringLiteral("brindolia.sound: music file \"%1\" %2").arg(path, why)});
         }
     }
 
-    // Candidates that are no SoundFont are passed over; without one the
-    // open fails, with one line naming each and why.
-    void missingSoundFontFailsTheOpen_data()
+    // Candidates that are no SoundFont are passed over, a link to one tried
+    // already is not tried again; without one the open fails. Either way
+    // one line names each passed over and why, and then the one used in
+    // their place, with where it leads and its size, or that there is no
+    // music.
+    void soundFontsPassedOver_data()
     {
         QTest::addColumn<QStringList>("fonts");
         QTest::addColumn<uint>("result");
-        QTest::addColumn<QStringList>("reasons"); // in the line, in order
+        QTest::addColumn<QString>("line"); // * stands for any text; empty for none
 
-        const QString found = [] {
-            for (const QString &font : FluidMidiLayer::DefaultSoundFonts())
-                if (QFileInfo(font).isFile())
-                    return font;
-            return QString();
-        }();
+        const QString font = InstalledSoundFont();
+        const QString size = QStringLiteral("%1 MB").arg((QFileInfo(font).size() + 500000) / 1000000);
+        const QString noMusic = QStringLiteral("; no other SoundFont: no music");
         QTest::newRow("missing and not a SoundFont")
-            << QStringList{dir_.filePath("none.sf2"), dir_.filePath("garbage.mid")}
+            << QStringList{dir_.filePath("none.sf2"), dir_.filePath("garbage.mid"),
+                           dir_.filePath("link to garbage.sf2")}
             << uint(Platform::MciErrHardware)
-            << QStringList{QStringLiteral("\"%1\": %2").arg(dir_.filePath("none.sf2"),
-                                                             QString::fromLocal8Bit(std::strerror(ENOENT))),
-                           QStringLiteral("\"%1\": FluidSynth cannot load it").arg(dir_.filePath("garbage.mid"))};
-        QTest::newRow("a FIFO and one far too large")
-            << QStringList{dir_.filePath("fifo.sf2"), dir_.filePath("huge.sf2")} << uint(Platform::MciErrHardware)
-            << QStringList{QStringLiteral("\"%1\": a FIFO, not a regular file").arg(dir_.filePath("fifo.sf2")),
-                           QStringLiteral("\"%1\": 536870913 bytes, more than the 512 MiB allowed")
-                               .arg(dir_.filePath("huge.sf2"))};
+            << QStringLiteral("SoundFont \"%1\" refused: %2; SoundFont \"%3\" refused: FluidSynth cannot load it (*)")
+                       .arg(dir_.filePath("none.sf2"), QString::fromLocal8Bit(std::strerror(ENOENT)),
+                            dir_.filePath("garbage.mid"))
+                   + noMusic;
+        QTest::newRow("a FIFO, a device and one far too large")
+            << QStringList{dir_.filePath("fifo.sf2"), dir_.filePath("device.sf2"), dir_.filePath("huge.sf2")}
+            << uint(Platform::MciErrHardware)
+            << QStringLiteral("SoundFont \"%1\" refused: a FIFO, not a regular file; SoundFont \"%2\" refused: leads "
+                              "to \"/dev/zero\", a device, not a regular file; SoundFont \"%3\" refused: 536870913 "
+                              "bytes, more than the 512 MiB allowed")
+                       .arg(dir_.filePath("fifo.sf2"), dir_.filePath("device.sf2"), dir_.filePath("huge.sf2"))
+                   + noMusic;
         QTest::newRow("a good one after them")
-            << QStringList{dir_.filePath("fifo.sf2"), dir_.filePath("huge.sf2"), dir_.filePath("garbage.mid"), found}
-            << uint(Platform::MciOk) << QStringList();
+            << QStringList{dir_.filePath("fifo.sf2"), dir_.filePath("garbage.mid"), dir_.filePath("default.sf2")}
+            << uint(Platform::MciOk)
+            << QStringLiteral("SoundFont \"%1\" refused: a FIFO, not a regular file; SoundFont \"%2\" refused: "
+                              "FluidSynth cannot load it (*); using \"%3\" (leads to \"%4\", %5) instead")
+                   .arg(dir_.filePath("fifo.sf2"), dir_.filePath("garbage.mid"), dir_.filePath("default.sf2"), font,
+                        size);
+        QTest::newRow("the first is good") << QStringList{font, dir_.filePath("fifo.sf2")} << uint(Platform::MciOk)
+                                           << QString();
     }
 
-    void missingSoundFontFailsTheOpen()
+    void soundFontsPassedOver()
     {
         QFETCH(QStringList, fonts);
         QFETCH(uint, result);
-        QFETCH(QStringList, reasons);
+        QFETCH(QString, line);
         LogCapture::TurnOn();
         log_.Clear();
         FluidMidiLayer::Options options = RenderOptions();
@@ -399,15 +440,14 @@ private slots:
                  "the SoundFont's loading waited");
         QCOMPARE(got, result);
         QCOMPARE(play, result == Platform::MciOk ? 0u : unsigned(Platform::MciErrInvalidDeviceName));
-        const QStringList lines =
-            log_.Matching(QStringLiteral("brindolia.sound"), {QStringLiteral("music: no SoundFont: ")});
-        if (reasons.isEmpty()) {
+        const QStringList lines = log_.Program();
+        if (line.isEmpty()) {
             QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
             return;
         }
-        QCOMPARE(lines.size(), 1);
-        QCOMPARE(lines.first(),
-                 QStringLiteral("brindolia.sound: music: no SoundFont: ") + reasons.join(QStringLiteral("; ")));
+        QVERIFY2(lines.size() == 1
+                     && LogCapture::Reads(lines.first(), QStringLiteral("brindolia.sound: music: ") + line),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     void missingOutputFailsThePlay()

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/print/PrintQueue.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using Platform::PrintQueue;
@@ -73,6 +76,17 @@ private:
     };
     const std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
+
+// Whether the thread sleeps in the kernel, as a thread in a wait does.
+bool Asleep(pid_t thread)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype name = line.lastIndexOf(')'); // the state follows the thread's name
+    return name >= 0 && line.mid(name + 2, 1) == "S";
+}
 
 QImage Page(QRgb colour)
 {
@@ -147,6 +161,33 @@ private slots:
         printer.Open();
         QTRY_VERIFY_WITH_TIMEOUT(!printer.Held(), 10000);
         QCOMPARE(printer.Printed(), std::vector<QRgb>{Red});
+    }
+
+    // Waiting for the queue to empty ends once the printer returns, not
+    // when the time asked for runs out: the printer returns only once the
+    // wait is under way, and the wait ends well within its time.
+    void idleWaitEndsWhenThePrinterReturns()
+    {
+        StuckPrinter printer;
+        PrintQueue queue(printer.Printer(), 30s);
+        queue.Submit(Page(Red), QString());
+        QVERIFY(printer.WaitStarted(1));
+        const pid_t waiter = gettid();
+        std::thread opener([&printer, waiter] {
+            QDeadlineTimer deadline(10s);
+            while (!Asleep(waiter) && !deadline.hasExpired())
+                std::this_thread::yield();
+            printer.Open();
+        });
+        const auto timeout = 10s;
+        QElapsedTimer waited;
+        waited.start();
+        const bool idle = queue.WaitIdle(timeout);
+        const qint64 ms = waited.elapsed();
+        opener.join();
+        QVERIFY(idle);
+        QVERIFY2(ms < std::chrono::milliseconds(timeout).count() / 2,
+                 qPrintable(QStringLiteral("idle after %1 ms").arg(ms)));
     }
 
     // Waiting for the queue to empty gives up after the time asked, while

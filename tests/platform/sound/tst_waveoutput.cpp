@@ -89,6 +89,9 @@ private slots:
         Touch(dir_.filePath(QStringLiteral("suoni/conferma.wav")));
         Touch(dir_.filePath(QStringLiteral("Altro/Suono.WAV")));
         Touch(dir_.filePath(QStringLiteral("notes.txt")));
+        const QString sounds = dir_.filePath(QStringLiteral("suoni/"));
+        QVERIFY(QFile::link(sounds + QStringLiteral("loop.wav"), sounds + QStringLiteral("loop.wav")));
+        QVERIFY(QFile::link(sounds + QStringLiteral("nothing.wav"), sounds + QStringLiteral("dangling.wav")));
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("fifo")));
         QVERIFY(Fifo::Make(dir_.filePath(QStringLiteral("fifo/libbrindolia_soundeffects.so"))));
         Sparse(dir_.filePath(QStringLiteral("huge/libbrindolia_soundeffects.so")), qint64{1} << 30);
@@ -109,6 +112,11 @@ private slots:
         QTest::newRow("missing file") << QByteArray("suoni\\nessuno.wav") << QString();
         QTest::newRow("missing folder") << QByteArray("rumori\\esci.wav") << QString();
         QTest::newRow("a folder is no sound") << QByteArray("suoni") << QString();
+        // Found, for their reader to refuse and say why.
+        QTest::newRow("a FIFO") << QByteArray("fifo\\libbrindolia_soundeffects.so")
+                                << QStringLiteral("fifo/libbrindolia_soundeffects.so");
+        QTest::newRow("a link loop") << QByteArray("suoni\\loop.wav") << QStringLiteral("suoni/loop.wav");
+        QTest::newRow("a link to nothing") << QByteArray("suoni\\dangling.wav") << QString();
         QTest::newRow("empty") << QByteArray() << QString();
     }
 
@@ -262,9 +270,10 @@ private slots:
                  "the module's loading waited");
         QVERIFY(!first);
         QVERIFY(!again);
+        // One line for the module, none for each sound it could not make.
         const QStringList lines = log_.Matching(QStringLiteral("brindolia.sound"),
                                                 {QStringLiteral("sound module \"%1\" %2").arg(module, why)});
-        QVERIFY2(lines.size() == 1, qPrintable(log_.Program().join(QLatin1Char('\n'))));
+        QVERIFY2(lines.size() == 1 && log_.Program().size() == 1, qPrintable(log_.Program().join(QLatin1Char('\n'))));
     }
 
     void moduleRefusesWhatIsNoEffect_data()
