@@ -28,6 +28,11 @@ public:
     int VisibleSize(int area) const;
     // The area of a visible pixel, -1 outside the window.
     int At(QPoint p) const;
+    // The window, inside the image.
+    QRect Visible() const { return visible_; }
+    // The areas of a row's pixels in the window, from its left edge on, for
+    // passes over the whole window; null for a row outside it.
+    const int *LabelRow(int y) const;
 
     // The area after (or before) the one of pixel p, round the end of the
     // list; the first (or last) area for a pixel outside the window, and -1
@@ -37,8 +42,7 @@ public:
 
 private:
     QRect visible_;
-    int width_ = 0;
-    std::vector<int> label_; // per image pixel; -1 where no visible area reaches
+    std::vector<int> label_; // per pixel of the window
     std::vector<QPoint> first_;
     std::vector<QRgb> colour_;
     std::vector<int> visibleSize_;

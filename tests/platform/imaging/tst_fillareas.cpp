@@ -59,6 +59,13 @@ private slots:
         QCOMPARE(areas.At(QPoint(0, 0)), -1);
         QCOMPARE(areas.At(QPoint(1, 3)), -1);
         QCOMPARE(areas.First(3), QPoint(-1, -1));
+        // Rows of the window, for passes over all of it.
+        QCOMPARE(areas.Visible(), QRect(1, 0, 5, 3));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 1; x <= 5; ++x)
+                QCOMPARE(areas.LabelRow(y)[x - 1], areas.At(QPoint(x, y)));
+        QVERIFY(!areas.LabelRow(3));
+        QVERIFY(!areas.LabelRow(-1));
     }
 
     void nextAndPreviousGoRoundTheEnds_data()
