@@ -83,6 +83,8 @@ FillAreas::FillAreas(const QImage &image, const QRect &visible)
     std::vector<int> number(runs.size(), -1); // by root run
     const int left = visible_.left(), right = visible_.right() + 1, vw = visible_.width();
     label_.resize(static_cast<size_t>(vw) * static_cast<size_t>(visible_.height()));
+    runs_.reserve(static_cast<size_t>(rowStart[static_cast<size_t>(visible_.bottom()) + 1] -
+                                      rowStart[static_cast<size_t>(visible_.top())]));
     for (int y = visible_.top(); y <= visible_.bottom(); ++y) {
         int *row = label_.data() + static_cast<size_t>(y - visible_.top()) * static_cast<size_t>(vw);
         for (int r = rowStart[static_cast<size_t>(y)]; r < rowStart[static_cast<size_t>(y) + 1]; ++r) {
@@ -99,6 +101,8 @@ FillAreas::FillAreas(const QImage &image, const QRect &visible)
             }
             visibleSize_[static_cast<size_t>(area)] += x1 - x0;
             std::fill(row + (x0 - left), row + (x1 - left), area);
+            // Neighbouring runs of a row differ in colour, so in area too.
+            runs_.push_back({y, x0, x1 - x0, area});
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "support/Drawings.h"
 
 #include <QTest>
+#include <array>
 
 namespace {
 
@@ -66,6 +67,15 @@ private slots:
                 QCOMPARE(areas.LabelRow(y)[x - 1], areas.At(QPoint(x, y)));
         QVERIFY(!areas.LabelRow(3));
         QVERIFY(!areas.LabelRow(-1));
+        // And as runs: each the longest of one area, row by row from the left.
+        const std::vector<std::array<int, 4>> runs{{0, 1, 1, 0}, {0, 2, 1, 1}, {0, 3, 1, 2}, {0, 4, 1, 1},
+                                                   {0, 5, 1, 0}, {1, 1, 1, 0}, {1, 2, 3, 1}, {1, 5, 1, 0},
+                                                   {2, 1, 1, 0}, {2, 2, 3, 1}, {2, 5, 1, 0}};
+        QCOMPARE(areas.Runs().size(), runs.size());
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const Platform::FillAreas::Run &run = areas.Runs()[i];
+            QCOMPARE((std::array<int, 4>{run.y, run.x, run.n, run.area}), runs[i]);
+        }
     }
 
     void nextAndPreviousGoRoundTheEnds_data()
