@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPoint>
+#include <array>
+#include <vector>
+
+// Where an arrow key takes a cursor among a set of places (the anchors of
+// the areas a child colours): always to a place that lies the way the arrow
+// points, by the same rule a person uses to pick the arrow toward a place.
+//
+// From the origin, where the child starts looking, the arrows walk down a
+// tree: each press goes to the place that splits the places lying that way
+// most evenly among its own four ways, so that whatever place the child
+// aims at, pressing the arrow toward it lands on it within a few presses
+// (on the largest page at most 4, 2.5 on average). Where the tree has no
+// branch, and from any pixel but the origin and the places, a press goes
+// to the nearest place that way along the arrow's axis: that alone always
+// arrives, though in more presses, and replaces any branch of the tree
+// that a person pressing toward some place from some other place would
+// otherwise go round in a circle on.
+class ArrowRoutes {
+public:
+    enum Direction { Left, Right, Up, Down };
+
+    // The arrow pointing from one pixel toward another: along the axis of
+    // the larger displacement, the horizontal one when both are equal.
+    static Direction Toward(QPoint from, QPoint to);
+
+    ArrowRoutes() = default;
+    // `places` must differ from one another.
+    ArrowRoutes(std::vector<QPoint> places, QPoint origin);
+
+    QPoint Origin() const { return origin_; }
+    // The place an arrow from `from` goes to, -1 when none lies that way.
+    int Target(QPoint from, Direction direction) const;
+    // Steps of the tree that were given up to keep every route arriving.
+    int Replaced() const { return replaced_; }
+
+private:
+    int Nearest(QPoint from, Direction direction) const;
+    QPoint At(int node) const;
+    int NodeOf(QPoint p) const;
+    void Grow();
+    bool BreakCircles();
+
+    std::vector<QPoint> places_;
+    QPoint origin_;
+    int root_ = -1; // the origin's place, or places_.size() when it is none
+    // Per place, and the origin after them: where each arrow goes, and
+    // whether the tree chose it.
+    std::vector<std::array<int, 4>> step_;
+    std::vector<std::array<bool, 4>> fromTree_;
+    std::vector<std::pair<qint64, int>> byPosition_; // sorted
+    int replaced_ = 0;
+};
