@@ -49,8 +49,8 @@ ArrowRoutes::Direction ArrowRoutes::Toward(QPoint from, QPoint to)
     return dy > 0 ? Down : Up;
 }
 
-ArrowRoutes::ArrowRoutes(std::vector<QPoint> places, QPoint origin)
-    : places_(std::move(places)), origin_(origin)
+ArrowRoutes::ArrowRoutes(std::vector<QPoint> places, QPoint origin, std::vector<int> sizes)
+    : places_(std::move(places)), sizes_(std::move(sizes)), origin_(origin)
 {
     const int n = static_cast<int>(places_.size());
     byPosition_.reserve(places_.size());
@@ -69,6 +69,11 @@ ArrowRoutes::ArrowRoutes(std::vector<QPoint> places, QPoint origin)
                 step_[static_cast<size_t>(node)][static_cast<size_t>(d)] = Nearest(At(node), Direction(d));
     while (BreakCircles()) {
     }
+}
+
+int ArrowRoutes::Size(int place) const
+{
+    return static_cast<size_t>(place) < sizes_.size() ? sizes_[static_cast<size_t>(place)] : 0;
 }
 
 QPoint ArrowRoutes::At(int node) const
@@ -145,31 +150,46 @@ void ArrowRoutes::Grow()
             const std::vector<int> &way = ways[static_cast<size_t>(d)];
             if (way.empty())
                 continue;
-            // The most even split: the least sum of squares of the counts
-            // its four ways would hold; then the nearest the axis, the
-            // nearest along it, the first in reading order.
-            int best = -1;
-            qint64 bestCost = 0;
-            for (int c : way) {
-                const QPoint pc = places_[static_cast<size_t>(c)];
+            // How evenly each would split the rest among its own four ways:
+            // the sum of squares of the counts, the less the more even.
+            const Direction dir = Direction(d);
+            std::vector<qint64> cost(way.size());
+            qint64 leastCost = -1;
+            for (size_t k = 0; k < way.size(); ++k) {
+                const QPoint pc = places_[static_cast<size_t>(way[k])];
                 std::array<qint64, 4> count{};
                 for (int o : way)
-                    if (o != c)
+                    if (o != way[k])
                         ++count[static_cast<size_t>(Toward(pc, places_[static_cast<size_t>(o)]))];
-                const qint64 cost = count[0] * count[0] + count[1] * count[1] + count[2] * count[2] + count[3] * count[3];
+                cost[k] = count[0] * count[0] + count[1] * count[1] + count[2] * count[2] + count[3] * count[3];
+                if (leastCost < 0 || cost[k] < leastCost)
+                    leastCost = cost[k];
+            }
+            // Of those splitting nearly as evenly as the best (within a
+            // quarter), the largest area: the drawing's big shapes are what
+            // a child aims at first, and they make the first stops. Then the
+            // more even, the nearest the axis, the nearest along it, the
+            // first in reading order.
+            int best = -1;
+            size_t bestK = 0;
+            for (size_t k = 0; k < way.size(); ++k) {
+                if (4 * cost[k] > 5 * leastCost)
+                    continue;
+                const int c = way[k];
                 if (best >= 0) {
-                    const QPoint pb = places_[static_cast<size_t>(best)];
-                    const Direction dir = Direction(d);
+                    const QPoint pc = places_[static_cast<size_t>(c)], pb = places_[static_cast<size_t>(best)];
+                    const int size = Size(c), bestSize = Size(best);
                     const int across = Across(from, pc, dir), bestAcross = Across(from, pb, dir);
                     const int along = Along(from, pc, dir), bestAlong = Along(from, pb, dir);
-                    if (cost != bestCost ? cost > bestCost
-                        : across != bestAcross ? across > bestAcross
-                        : along != bestAlong   ? along > bestAlong
-                                               : !ReadsBefore(pc, pb))
+                    if (size != bestSize         ? size < bestSize
+                        : cost[k] != cost[bestK] ? cost[k] > cost[bestK]
+                        : across != bestAcross   ? across > bestAcross
+                        : along != bestAlong     ? along > bestAlong
+                                                 : !ReadsBefore(pc, pb))
                         continue;
                 }
                 best = c;
-                bestCost = cost;
+                bestK = k;
             }
             step_[static_cast<size_t>(branch.node)][static_cast<size_t>(d)] = best;
             fromTree_[static_cast<size_t>(branch.node)][static_cast<size_t>(d)] = true;

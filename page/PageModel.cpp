@@ -42,22 +42,13 @@ PageModel::PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOri
         }
     }
 
-    routes_ = ArrowRoutes(ColourableAnchors(), arrowOrigin == QPoint(-1, -1) ? StartPosition() : arrowOrigin);
+    BuildRoutes(arrowOrigin == QPoint(-1, -1) ? StartPosition() : arrowOrigin);
 
     std::vector<ScanTree::Item> items;
     items.reserve(colourable_.size());
     for (int a : colourable_)
         items.push_back({Anchor(a), Bounds(a), VisibleSize(a)});
     scan_ = ScanTree(std::move(items), view);
-}
-
-std::vector<QPoint> PageModel::ColourableAnchors() const
-{
-    std::vector<QPoint> anchors;
-    anchors.reserve(colourable_.size());
-    for (int a : colourable_)
-        anchors.push_back(Anchor(a));
-    return anchors;
 }
 
 bool PageModel::IsColourable(int area) const
@@ -137,5 +128,18 @@ int PageModel::ArrowTarget(QPoint cursor, ArrowRoutes::Direction direction) cons
 void PageModel::SetArrowOrigin(QPoint origin)
 {
     if (origin != routes_.Origin())
-        routes_ = ArrowRoutes(ColourableAnchors(), origin);
+        BuildRoutes(origin);
+}
+
+void PageModel::BuildRoutes(QPoint origin)
+{
+    std::vector<QPoint> anchors;
+    std::vector<int> sizes;
+    anchors.reserve(colourable_.size());
+    sizes.reserve(colourable_.size());
+    for (int a : colourable_) {
+        anchors.push_back(Anchor(a));
+        sizes.push_back(VisibleSize(a));
+    }
+    routes_ = ArrowRoutes(std::move(anchors), origin, std::move(sizes));
 }

@@ -88,7 +88,7 @@ public:
     const ScanTree &Scan() const { return scan_; }
 
 private:
-    std::vector<QPoint> ColourableAnchors() const;
+    void BuildRoutes(QPoint origin);
 
     QRect view_;
     Platform::FillAreas areas_;

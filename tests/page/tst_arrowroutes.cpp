@@ -132,6 +132,29 @@ private slots:
         QCOMPARE(TargetPoint(routes, places, from, direction), expected);
     }
 
+    // Five areas in a row right of the cursor: the middle one splits the
+    // rest most evenly, its neighbours nearly as evenly (3 and 1 against 2
+    // and 2), the ends not; a larger area among the nearly even goes first.
+    void largerAreasFirstWhenNearlyAsEven_data()
+    {
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("same sizes: the middle") << QList<int>{100, 100, 100, 100, 100} << 2;
+        QTest::newRow("the middle's neighbour larger") << QList<int>{100, 100, 100, 900, 100} << 3;
+        QTest::newRow("the first larger, not even enough") << QList<int>{900, 100, 100, 100, 100} << 2;
+        QTest::newRow("both neighbours larger: the larger") << QList<int>{100, 800, 100, 900, 100} << 3;
+    }
+
+    void largerAreasFirstWhenNearlyAsEven()
+    {
+        QFETCH(QList<int>, sizes);
+        QFETCH(int, expected);
+        const std::vector<QPoint> row{QPoint(300, 200), QPoint(310, 200), QPoint(320, 200), QPoint(330, 200),
+                                      QPoint(340, 200)};
+        const ArrowRoutes routes(row, QPoint(200, 200), std::vector<int>(sizes.begin(), sizes.end()));
+        QCOMPARE(routes.Target(QPoint(200, 200), ArrowRoutes::Right), expected);
+    }
+
     // Fifteen areas in a row: pressing toward any of them from one end
     // halves the way left at every press, where stepping to the nearest
     // would take up to fifteen.
