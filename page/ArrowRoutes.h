@@ -3,6 +3,7 @@
 
 #include <QPoint>
 #include <array>
+#include <utility>
 #include <vector>
 
 // Where an arrow key takes a cursor among a set of places (the anchors of

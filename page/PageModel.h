@@ -29,7 +29,7 @@ public:
     // petals of the spring flowers (24 to 27): each of those fits inside the
     // cursor's rings (9 by 9 pixels), so a child could not see it under the
     // cursor, and the petals alone would add 69 stops to spring's 15. The
-    // smallest shapes drawn to be coloured, snowflakes and leaves, have 76.
+    // smallest shape drawn to be coloured has 69 (in spring's tree).
     static constexpr int SpeckSize = 30;
 
     // The arrows start out from StartPosition().
