@@ -87,11 +87,11 @@ int ArrowRoutes::NodeOf(QPoint p) const
     return it != byPosition_.end() && it->first == Key(p) ? it->second : -1;
 }
 
-int ArrowRoutes::Target(QPoint from, Direction direction) const
+int ArrowRoutes::Target(QPoint from, Direction direction, int besides) const
 {
     int node = from == origin_ ? root_ : NodeOf(from);
     if (node < 0)
-        return Nearest(from, direction);
+        return Nearest(from, direction, besides);
     return step_[static_cast<size_t>(node)][static_cast<size_t>(direction)];
 }
 
@@ -100,12 +100,12 @@ int ArrowRoutes::Target(QPoint from, Direction direction) const
 // a person pressing toward a place gets closer to it at every press (by
 // the distance along the axis of the press counted a little heavier than
 // the other) and always arrives.
-int ArrowRoutes::Nearest(QPoint from, Direction direction) const
+int ArrowRoutes::Nearest(QPoint from, Direction direction, int besides) const
 {
     int best = -1;
     for (int i = 0; i < static_cast<int>(places_.size()); ++i) {
         const QPoint p = places_[static_cast<size_t>(i)];
-        if (p == from || Toward(from, p) != direction)
+        if (i == besides || p == from || Toward(from, p) != direction)
             continue;
         if (best >= 0) {
             const QPoint b = places_[static_cast<size_t>(best)];

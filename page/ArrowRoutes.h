@@ -34,13 +34,15 @@ public:
     ArrowRoutes(std::vector<QPoint> places, QPoint origin, std::vector<int> sizes = {});
 
     QPoint Origin() const { return origin_; }
-    // The place an arrow from `from` goes to, -1 when none lies that way.
-    int Target(QPoint from, Direction direction) const;
+    // The place an arrow from `from` goes to, -1 when none lies that way;
+    // from a pixel off the origin and the places, never to `besides` (the
+    // place of the area the pixel is in: the child means another).
+    int Target(QPoint from, Direction direction, int besides = -1) const;
     // Steps of the tree that were given up to keep every route arriving.
     int Replaced() const { return replaced_; }
 
 private:
-    int Nearest(QPoint from, Direction direction) const;
+    int Nearest(QPoint from, Direction direction, int besides = -1) const;
     int Size(int place) const;
     QPoint At(int node) const;
     int NodeOf(QPoint p) const;

@@ -121,7 +121,7 @@ int PageModel::Previous(QPoint cursor) const
 
 int PageModel::ArrowTarget(QPoint cursor, ArrowRoutes::Direction direction) const
 {
-    const int place = routes_.Target(cursor, direction);
+    const int place = routes_.Target(cursor, direction, ColourableIndex(AreaAt(cursor)));
     return place < 0 ? -1 : colourable_[static_cast<size_t>(place)];
 }
 

@@ -75,11 +75,13 @@ public:
     int Previous(QPoint cursor) const;
 
     // The colourable area an arrow takes the cursor to, -1 when none lies
-    // that way (see ArrowRoutes).
+    // that way (see ArrowRoutes); from a pixel off the anchors, another area
+    // than the cursor's.
     int ArrowTarget(QPoint cursor, ArrowRoutes::Direction direction) const;
     // The arrows' routes are quickest from where the child starts looking:
     // the widget sets the origin wherever the cursor comes to rest by other
-    // means than an arrow (a pixel step, a jump, a press of the mouse).
+    // means than an arrow (a pixel step, a jump, a press of the mouse), and
+    // builds the model after a fill with the cursor as origin.
     void SetArrowOrigin(QPoint origin);
     QPoint ArrowOrigin() const { return routes_.Origin(); }
     const ArrowRoutes &Routes() const { return routes_; }

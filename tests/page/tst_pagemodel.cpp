@@ -379,6 +379,8 @@ private slots:
         QTest::newRow("up from a line") << QPoint(30, 43) << ArrowRoutes::Up << QPoint(30, 35);
         QTest::newRow("nothing up from the top") << QPoint(30, 0) << ArrowRoutes::Up << QPoint(-1, -1);
         QTest::newRow("nothing down from the bottom") << QPoint(30, 99) << ArrowRoutes::Down << QPoint(-1, -1);
+        // From the red band's right end, only its own anchor lies left.
+        QTest::newRow("not to the cursor's own area") << QPoint(50, 55) << ArrowRoutes::Left << QPoint(-1, -1);
     }
 
     void arrowsBetweenBands()
