@@ -2,7 +2,7 @@
 #include "app/Application.h"
 
 #include "forms/Form1.h"
-#include "modules/Artwork.h"
+#include "art/Artwork.h"
 #include "platform/midi/FluidMidiLayer.h"
 #include "platform/sound/WaveOutput.h"
 

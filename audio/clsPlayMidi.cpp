@@ -25,18 +25,16 @@ clsPlayMidi::~clsPlayMidi()
 
 bool clsPlayMidi::IsPlaying()
 {
-    try {
-        // A request that fails writes nothing; an old "playing" must not answer for it.
-        status_.fill('\0');
-        Platform::mciSendString("status PlayMidi mode", status_.data(), StatusLength, nullptr);
-        if (std::strncmp(status_.data(), "playing", 7) == 0)
-            return true;
-        if (std::strncmp(status_.data(), "in esecuzione", 13) == 0)
-            return true;
-        return false;
-    } catch (...) {
-        return false;
-    }
+    // A request that fails writes nothing; an old "playing" must not answer
+    // for it. The device layer answers every failure with its result code
+    // and never throws: there is nothing else to give up on.
+    status_.fill('\0');
+    Platform::mciSendString("status PlayMidi mode", status_.data(), StatusLength, nullptr);
+    if (std::strncmp(status_.data(), "playing", 7) == 0)
+        return true;
+    if (std::strncmp(status_.data(), "in esecuzione", 13) == 0)
+        return true;
+    return false;
 }
 
 QVariant clsPlayMidi::mmPlay()
@@ -55,8 +53,7 @@ QVariant clsPlayMidi::mmPlay()
     // command would name another file, so nothing is sent.
     const QByteArray head = "open ";
     const QByteArray tail = QByteArray(" type sequencer alias ") + Alias;
-    if (length == 0 || length >= BufferLength
-        || head.size() + length + tail.size() > BufferLength) {
+    if (length == 0 || head.size() + length + tail.size() > BufferLength) {
         qCWarning(SoundLog, "music file \"%s\" not opened: no short form of its path fits the command",
                   qUtf8Printable(fileName_));
         open_ = false;

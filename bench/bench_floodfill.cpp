@@ -11,9 +11,9 @@
 #include <vips/vips.h>
 
 #include "controls/ImageControl.h"
-#include "forms/CanvasHistory.h"
+#include "page/PageHistory.h"
 #include "forms/Disegna.h"
-#include "platform/imaging/FillAreas.h"
+#include "page/FillAreas.h"
 #include "platform/imaging/FloodFill.h"
 #include "support/Drawings.h"
 #include "support/Seeds.h"
@@ -259,7 +259,7 @@ void RunPressToRepaint(benchmark::State &state, int season)
     Disegna *window = ShownWindow(state, season);
     if (!window)
         return;
-    const QPoint sky = Seeds::ByRole(window->PersistentImage(), u"sky");
+    const QPoint sky = Seeds::ByRole(window->TheCanvas()->PersistentImage(), u"sky");
     // Two pencils, so that every press changes the sky.
     ImageControl *const pencils[2] = {Pencil(window, 10), Pencil(window, 3)};
     TimeToRepaint(
@@ -277,7 +277,7 @@ void RunUndoToRepaint(benchmark::State &state, int season)
     if (!window)
         return;
     QTest::mouseClick(Pencil(window, 10), Qt::LeftButton);
-    const QPoint sky = Seeds::ByRole(window->PersistentImage(), u"sky");
+    const QPoint sky = Seeds::ByRole(window->TheCanvas()->PersistentImage(), u"sky");
     Press(window, sky);
     Press(window, sky, QEvent::MouseButtonRelease);
     TimeToRepaint(
@@ -290,7 +290,7 @@ void RunRecordedFill(benchmark::State &state, const Case &c)
 {
     QImage image = c.canvas;
     image.detach();
-    CanvasHistory history;
+    PageHistory history;
     bool flip = false;
     for (auto _ : state) {
         history.Fill(image, c.seed.x(), c.seed.y(), image.pixel(c.seed), flip ? BrushB : BrushA);
@@ -303,7 +303,7 @@ void RunRecordedFill(benchmark::State &state, const Case &c)
 
 // One recorded change taken back and brought back in turn: each iteration
 // is one of the two, the same work. `bytes` is what the history keeps.
-void RunUndoRedo(benchmark::State &state, QImage image, CanvasHistory &history, const QImage &before, int pixels)
+void RunUndoRedo(benchmark::State &state, QImage image, PageHistory &history, const QImage &before, int pixels)
 {
     const QImage after = image;
     history.Undo(image);
@@ -324,7 +324,7 @@ void RunUndoRedo(benchmark::State &state, QImage image, CanvasHistory &history, 
     }
     state.counters["pixels"] = pixels;
     state.counters["bytes"] = static_cast<double>(history.Bytes());
-    state.counters["cap"] = static_cast<double>(CanvasHistory::ByteCap);
+    state.counters["cap"] = static_cast<double>(PageHistory::ByteCap);
     state.SetItemsProcessed(state.iterations() * pixels);
 }
 
@@ -332,7 +332,7 @@ void RunUndoFill(benchmark::State &state, const Case &c)
 {
     QImage image = c.canvas;
     image.detach();
-    CanvasHistory history;
+    PageHistory history;
     history.Fill(image, c.seed.x(), c.seed.y(), image.pixel(c.seed), BrushA);
     RunUndoRedo(state, image, history, c.canvas, c.area);
 }
@@ -363,7 +363,7 @@ Restart MakeRestart(int season)
 
 void RunRecordRestart(benchmark::State &state, const Restart &r)
 {
-    CanvasHistory history;
+    PageHistory history;
     for (auto _ : state) {
         history.RecordChange(r.coloured, r.clean);
         history.Clear();
@@ -374,7 +374,7 @@ void RunRecordRestart(benchmark::State &state, const Restart &r)
 
 void RunUndoRestart(benchmark::State &state, const Restart &r)
 {
-    CanvasHistory history;
+    PageHistory history;
     history.RecordChange(r.coloured, r.clean);
     RunUndoRedo(state, r.clean, history, r.coloured, r.pixels);
 }
@@ -382,7 +382,7 @@ void RunUndoRestart(benchmark::State &state, const Restart &r)
 // Leaving a coloured page: the history keeps it for its season.
 void RunKeepPage(benchmark::State &state, const Restart &r)
 {
-    CanvasHistory history;
+    PageHistory history;
     for (auto _ : state) {
         state.PauseTiming();
         history.OpenPage(0, r.clean);
@@ -390,13 +390,13 @@ void RunKeepPage(benchmark::State &state, const Restart &r)
         history.LeavePage(r.coloured, r.clean);
     }
     state.counters["bytes"] = static_cast<double>(history.Bytes());
-    state.counters["cap_share_pct"] = 100.0 * static_cast<double>(history.Bytes()) / CanvasHistory::ByteCap;
+    state.counters["cap_share_pct"] = 100.0 * static_cast<double>(history.Bytes()) / PageHistory::ByteCap;
 }
 
 // Opening the season again and Ctrl+Z: the page as it was left.
 void RunPageComesBack(benchmark::State &state, const Restart &r)
 {
-    CanvasHistory history;
+    PageHistory history;
     QImage image;
     for (auto _ : state) {
         state.PauseTiming();
@@ -419,7 +419,7 @@ void RunNumberAreas(benchmark::State &state, const Restart &r)
 {
     int count = 0;
     for (auto _ : state) {
-        const Platform::FillAreas areas(r.coloured, Disegna::VisibleRect);
+        const FillAreas areas(r.coloured, Canvas::VisibleRect);
         count = areas.Count();
         benchmark::DoNotOptimize(count);
     }

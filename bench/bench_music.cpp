@@ -7,7 +7,7 @@
 //   own): the desktop device, as the program uses it
 #include "ProcessStatus.h"
 #include "audio/clsPlayMidi.h"
-#include "modules/MusicModule.h"
+#include "audio/MusicModule.h"
 #include "platform/midi/FluidMidiLayer.h"
 #include "tools/soundwriters/SeasonMusic.h"
 

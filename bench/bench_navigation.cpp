@@ -6,7 +6,7 @@
 // again after every fill, before the highlight is painted) and its parts,
 // the sky's pixels for its highlight, and one arrow press.
 #include "page/PageModel.h"
-#include "platform/imaging/FillAreas.h"
+#include "page/FillAreas.h"
 #include "platform/imaging/FloodFill.h"
 #include "support/Drawings.h"
 #include "support/Seeds.h"
@@ -26,7 +26,7 @@ const char *const SeasonNames[4] = {"spring", "summer", "autumn", "winter"};
 
 // An area a child colours, as the figures count them: not black, 30
 // visible pixels or more.
-bool Counted(const Platform::FillAreas &areas, int area)
+bool Counted(const FillAreas &areas, int area)
 {
     return (areas.Colour(area) & RGB_MASK) != 0 && areas.VisibleSize(area) >= 30;
 }
@@ -53,7 +53,7 @@ struct Figures {
 Figures Measure(const QImage &canvas)
 {
     Figures f;
-    const Platform::FillAreas before(canvas, View);
+    const FillAreas before(canvas, View);
     const int from = before.At(View.center());
     int counted = 0;
     for (int a = 0; a < before.Count(); ++a) {
@@ -150,14 +150,14 @@ void RunAnalysis(benchmark::State &state, const QImage &canvas)
 void RunLabelling(benchmark::State &state, const QImage &canvas)
 {
     for (auto _ : state) {
-        const Platform::FillAreas areas(canvas, View);
+        const FillAreas areas(canvas, View);
         benchmark::DoNotOptimize(areas.Count());
     }
 }
 
 void RunShapes(benchmark::State &state, const QImage &canvas)
 {
-    const Platform::FillAreas areas(canvas, View);
+    const FillAreas areas(canvas, View);
     for (auto _ : state) {
         const AreaShapes shapes(areas);
         benchmark::DoNotOptimize(shapes.Anchor(0));

@@ -18,7 +18,7 @@ AniPushButton::AniPushButton(QWidget *parent) : QAbstractButton(parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     ReturnKeyFilter::Install(this);
-    connect(this, &QAbstractButton::clicked, this, [this] { emit press(index_); });
+    connect(this, &QAbstractButton::clicked, this, [this] { emit Press(index_); });
     connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
 }

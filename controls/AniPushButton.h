@@ -45,7 +45,7 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    void press(qint16 index);
+    void Press(qint16 index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Form1.h"
 
-#include "audio/WaveSound.h"
+#include "platform/sound/WaveSound.h"
 #include "audio/clsPlayMidi.h"
 #include "controls/AniPushButton.h"
 #include "controls/ImageControl.h"
 #include "forms/Disegna.h"
 #include "forms/Form2.h"
-#include "modules/Artwork.h"
-#include "modules/MusicModule.h"
-#include "modules/SoundsModule.h"
+#include "art/Artwork.h"
+#include "audio/MusicModule.h"
+#include "audio/SoundsModule.h"
 #include "platform/desktop/InstanceGuard.h"
 #include "platform/desktop/MessageBox.h"
 #include "platform/desktop/Twips.h"
@@ -160,7 +160,7 @@ void Form1::BuildSeasonButtons()
 void Form1::Wire()
 {
     for (AniPushButton *button : seasonButtons_)
-        connect(button, &AniPushButton::press, this, &Form1::AniPushButton1_Press);
+        connect(button, &AniPushButton::Press, this, &Form1::AniPushButton1_Press);
     connect(mnuia, &QAction::triggered, this, &Form1::mnuia_Click);
     connect(mnuid, &QAction::triggered, this, &Form1::mnuid_Click);
     connect(mnufilea, &QAction::triggered, this, [] { SoundsModule::ConfirmExit(); });

@@ -3,7 +3,7 @@
 
 #include "controls/AniPushButton.h"
 #include "controls/ImageControl.h"
-#include "modules/Artwork.h"
+#include "art/Artwork.h"
 #include "platform/desktop/Twips.h"
 
 #include <QCoreApplication>

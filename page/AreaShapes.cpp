@@ -13,7 +13,7 @@ constexpr std::uint16_t Straight = 3, Diagonal = 4, Far = 0x3fff;
 
 } // namespace
 
-AreaShapes::AreaShapes(const Platform::FillAreas &areas)
+AreaShapes::AreaShapes(const FillAreas &areas)
 {
     const QRect view = areas.Visible();
     const int n = areas.Count();
@@ -26,7 +26,7 @@ AreaShapes::AreaShapes(const Platform::FillAreas &areas)
     std::vector<int> top(static_cast<size_t>(n), -1), bottom(static_cast<size_t>(n)), left(static_cast<size_t>(n),
                                                                                             view.right() + 1),
         right(static_cast<size_t>(n), -1);
-    for (const Platform::FillAreas::Run &run : areas.Runs()) {
+    for (const FillAreas::Run &run : areas.Runs()) {
         const size_t i = static_cast<size_t>(run.area);
         ++runStart_[i + 1];
         if (top[i] < 0)
@@ -40,7 +40,7 @@ AreaShapes::AreaShapes(const Platform::FillAreas &areas)
     runs_.resize(static_cast<size_t>(runStart_.back()));
     {
         std::vector<int> next(runStart_.begin(), runStart_.end() - 1);
-        for (const Platform::FillAreas::Run &run : areas.Runs())
+        for (const FillAreas::Run &run : areas.Runs())
             runs_[static_cast<size_t>(next[static_cast<size_t>(run.area)]++)] = {run.y, run.x, run.n};
     }
     bounds_.resize(static_cast<size_t>(n));

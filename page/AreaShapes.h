@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/imaging/FillAreas.h"
+#include "page/FillAreas.h"
 #include "platform/imaging/FloodFill.h"
 
 #include <QPoint>
@@ -16,7 +16,7 @@
 class AreaShapes {
 public:
     AreaShapes() = default;
-    explicit AreaShapes(const Platform::FillAreas &areas);
+    explicit AreaShapes(const FillAreas &areas);
 
     int Count() const { return static_cast<int>(anchor_.size()); }
     // The visible pixel farthest from the edge of the area's visible part

@@ -3,8 +3,8 @@
 
 #include "page/AreaShapes.h"
 #include "page/ArrowRoutes.h"
+#include "page/FillAreas.h"
 #include "page/ScanTree.h"
-#include "platform/imaging/FillAreas.h"
 
 #include <QImage>
 #include <QRegion>
@@ -18,7 +18,7 @@
 // Page Up, the arrows and one-switch scanning. Built from the canvas as it
 // is; after any change of the canvas it is built anew.
 //
-// Areas are numbered as Platform::FillAreas numbers them. The areas for
+// Areas are numbered as FillAreas numbers them. The areas for
 // colouring ("colourable") are those not black and of SpeckSize visible
 // pixels or more; the others (the outline, specks) stay reachable a pixel
 // at a time.
@@ -93,7 +93,7 @@ private:
     void BuildRoutes(QPoint origin);
 
     QRect view_;
-    Platform::FillAreas areas_;
+    FillAreas areas_;
     AreaShapes shapes_;
     std::vector<int> colourable_;
     std::vector<int> colourableIndex_; // per area

@@ -2,7 +2,7 @@
 // Every failure the child is spared writes one line, in its area's category,
 // once that category is turned on; and nothing at all by default.
 #include "audio/clsPlayMidi.h"
-#include "forms/CanvasHistory.h"
+#include "page/PageHistory.h"
 #include "platform/desktop/InstanceGuard.h"
 #include "platform/midi/FluidMidiLayer.h"
 #include "platform/print/PrintQueue.h"
@@ -149,7 +149,7 @@ class TestDiagnostics : public QObject {
             LatePageInTheQueue();
             break;
         case Failure::HistoryCannotStore: {
-            CanvasHistory history;
+            PageHistory history;
             QImage before(10, 10, QImage::Format_RGB32), after(20, 20, QImage::Format_RGB32);
             before.fill(Qt::white);
             after.fill(Qt::red);

@@ -10,7 +10,7 @@
 #include "forms/Disegna.h"
 #include "forms/Form1.h"
 #include "forms/Form2.h"
-#include "modules/Artwork.h"
+#include "art/Artwork.h"
 #include "platform/desktop/MessageBox.h"
 #include "platform/print/PrintService.h"
 #include "platform/desktop/WindowServices.h"
@@ -114,7 +114,7 @@ class TestVisit : public QObject {
         Form2 *store = Form2::Get();
         ImageControl *const images[4] = {store->Image1, store->Image2, store->Image3, store->Image4};
         QCOMPARE(d->GetPicture().get(), images[season]->GetPicture().get());
-        QVERIFY(SameImage(d->PersistentImage(), CleanCanvas(*images[season]->GetPicture())));
+        QVERIFY(SameImage(d->TheCanvas()->PersistentImage(), CleanCanvas(*images[season]->GetPicture())));
     }
 
     static void Click(QWidget *w, Qt::MouseButton button = Qt::LeftButton, QPoint at = QPoint(4, 4))
@@ -157,22 +157,22 @@ private slots:
         // Placed by the program itself, it belongs to no other window.
         QCOMPARE(d->windowHandle()->transientParent(), nullptr);
         ExpectCanvasShows(0);
-        QCOMPARE(d->FillColor(), 0u);
+        QCOMPARE(d->TheCanvas()->FillColor(), 0u);
 
         // A red pencil, a left-button fill in the sky, a right-button fill on the wall.
         Click(Pencil(d, 10));
         QCOMPARE(TakeSounds(), QByteArrayList{Flop});
-        QCOMPARE(d->FillColor(), 0x0000FFu);
+        QCOMPARE(d->TheCanvas()->FillColor(), 0x0000FFu);
         const auto *indicator = Controls::Named<ImageControl>(d, QStringLiteral("Image17"));
         QCOMPARE(indicator->GetPicture().get(), Pencil(d, 10)->GetPicture().get());
         const QPoint sky(260, 45), wall(150, 250);
-        QCOMPARE(d->PersistentImage().pixelColor(sky), QColor(Qt::white));
-        Click(d, Qt::LeftButton, sky);
-        QCOMPARE(d->PersistentImage().pixelColor(sky), QColor(255, 0, 0));
-        QCOMPARE(d->PersistentImage().pixelColor(wall), QColor(Qt::white));
+        QCOMPARE(d->TheCanvas()->PersistentImage().pixelColor(sky), QColor(Qt::white));
+        Click(d->TheCanvas(), Qt::LeftButton, sky);
+        QCOMPARE(d->TheCanvas()->PersistentImage().pixelColor(sky), QColor(255, 0, 0));
+        QCOMPARE(d->TheCanvas()->PersistentImage().pixelColor(wall), QColor(Qt::white));
         Click(Pencil(d, 11));
-        Click(d, Qt::RightButton, wall);
-        QCOMPARE(d->PersistentImage().pixelColor(wall), QColor(0, 128, 0));
+        Click(d->TheCanvas(), Qt::RightButton, wall);
+        QCOMPARE(d->TheCanvas()->PersistentImage().pixelColor(wall), QColor(0, 128, 0));
         QCOMPARE(TakeSounds(), QByteArrayList{Flop});
 
         // The other seasons while the window stays loaded: no reload, no
@@ -182,21 +182,21 @@ private slots:
             QCOMPARE(TakeSounds(), QByteArrayList{Conferma});
             ExpectSeasonMusic(season);
             QCOMPARE(Disegna::Get(), d);
-            QCOMPARE(d->FillColor(), 0x008000u);
+            QCOMPARE(d->TheCanvas()->FillColor(), 0x008000u);
             ExpectCanvasShows(season);
         }
 
         // Restart clears the fills and keeps the colour.
-        Click(d, Qt::LeftButton, sky);
-        QVERIFY(!SameImage(d->PersistentImage(), CleanCanvas(*d->GetPicture())));
+        Click(d->TheCanvas(), Qt::LeftButton, sky);
+        QVERIFY(!SameImage(d->TheCanvas()->PersistentImage(), CleanCanvas(*d->GetPicture())));
         Click(Control(d, QStringLiteral("Command2")));
         QCOMPARE(TakeSounds(), QByteArrayList{Flop});
         ExpectCanvasShows(3);
-        QCOMPARE(d->FillColor(), 0x008000u);
+        QCOMPARE(d->TheCanvas()->FillColor(), 0x008000u);
 
         // Print: one page into the test's printer, nothing else changes.
-        Click(d, Qt::LeftButton, sky);
-        const QImage beforePrint = d->PersistentImage();
+        Click(d->TheCanvas(), Qt::LeftButton, sky);
+        const QImage beforePrint = d->TheCanvas()->PersistentImage();
         Click(Control(d, QStringLiteral("Command1")));
         QVERIFY(Platform::WaitForQueuedPrints(std::chrono::seconds(30)));
         QFile pdf(pdfDir_.filePath(QStringLiteral("page.pdf")));
@@ -204,7 +204,7 @@ private slots:
         const QByteArray pdfBytes = pdf.readAll();
         QVERIFY(pdfBytes.startsWith("%PDF"));
         QCOMPARE(pdfBytes.count("/Type /Page\n") + pdfBytes.count("/Type /Page\r") + pdfBytes.count("/Type /Page "), 1);
-        QVERIFY(SameImage(d->PersistentImage(), beforePrint));
+        QVERIFY(SameImage(d->TheCanvas()->PersistentImage(), beforePrint));
         QVERIFY(TakeSounds().isEmpty());
         QVERIFY(TakeMusic().isEmpty());
 
@@ -225,7 +225,7 @@ private slots:
         ExpectSeasonMusic(3);
         Disegna *again = Disegna::Get();
         ExpectCanvasShows(3);
-        QCOMPARE(again->FillColor(), 0u);
+        QCOMPARE(again->TheCanvas()->FillColor(), 0u);
         QVERIFY(SameImage(*Controls::Named<ImageControl>(again, QStringLiteral("Image17"))->GetPicture(),
                           *Artwork::LoadBlackPencil()));
 
@@ -273,8 +273,8 @@ private slots:
         ExpectCanvasShows(1);
         Click(Pencil(d, 10));
         const QPoint sky(260, 45);
-        Click(d, Qt::LeftButton, sky);
-        QCOMPARE(d->PersistentImage().pixelColor(sky), QColor(255, 0, 0));
+        Click(d->TheCanvas(), Qt::LeftButton, sky);
+        QCOMPARE(d->TheCanvas()->PersistentImage().pixelColor(sky), QColor(255, 0, 0));
 
         Click(Control(d, QStringLiteral("AniPushButton1_0")), Qt::LeftButton, QPoint(16, 16));
         QVERIFY(!Disegna::IsLoaded());

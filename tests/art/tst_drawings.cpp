@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modules/Artwork.h"
+#include "art/Artwork.h"
 
 #include <QDir>
 #include <QFile>

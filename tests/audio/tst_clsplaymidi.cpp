@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/clsPlayMidi.h"
 #include "fakes/FakeMidiCommandLayer.h"
-#include "modules/MusicModule.h"
+#include "audio/MusicModule.h"
 #include "platform/midi/FluidMidiLayer.h"
 #include "tools/soundwriters/SeasonMusic.h"
 

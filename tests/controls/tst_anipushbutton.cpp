@@ -40,7 +40,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QSignalSpy presses(f.button, &AniPushButton::press);
+        QSignalSpy presses(f.button, &AniPushButton::Press);
         QTest::mouseClick(f.button, Qt::LeftButton, {}, QPoint(100, 40));
         QCOMPARE(presses.count(), 1);
         QCOMPARE(presses.at(0).at(0).value<qint16>(), qint16(2));
@@ -50,7 +50,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QSignalSpy presses(f.button, &AniPushButton::press);
+        QSignalSpy presses(f.button, &AniPushButton::Press);
         QTest::mousePress(f.button, Qt::LeftButton, {}, QPoint(100, 40));
         QTest::mouseMove(f.button, QPoint(360, 150));
         QTest::mouseRelease(f.button, Qt::LeftButton, {}, QPoint(360, 150));
@@ -94,7 +94,7 @@ private slots:
         QFETCH(int, presses);
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QSignalSpy spy(f.button, &AniPushButton::press);
+        QSignalSpy spy(f.button, &AniPushButton::Press);
         f.button->setFocus();
         QVERIFY(f.button->hasFocus());
         QTest::keyClick(f.button, Qt::Key(key), modifiers);

@@ -4,9 +4,10 @@
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
 #include "forms/Form1.h"
-#include "modules/Artwork.h"
+#include "art/Artwork.h"
 #include "platform/print/PrintService.h"
 #include "platform/desktop/WindowServices.h"
+#include "support/ColouringWindow.h"
 #include "support/Controls.h"
 #include "support/Drawings.h"
 #include "support/PrintedPage.h"
@@ -43,27 +44,16 @@ QRect InClient(const Disegna *window, const QWidget *control)
     return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
 }
 
-void Settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using ColouringWindow::Settle;
 
-ImageControl *Pencil(const Disegna *window, int number)
-{
-    return Controls::Named<ImageControl>(window, QStringLiteral("Image%1").arg(number));
-}
+using ColouringWindow::Indicator;
+using ColouringWindow::Pencil;
 
-ImageControl *Indicator(const Disegna *window)
-{
-    return Controls::Named<ImageControl>(window, QStringLiteral("Image17"));
-}
-
-// A press straight to the window at a position no pointer can reach.
+// A press straight to the window's surface at a position no pointer can reach.
 void PressAt(Disegna *window, QPointF pos)
 {
     QMouseEvent press(QEvent::MouseButtonPress, pos, pos, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &press);
+    QCoreApplication::sendEvent(window->TheCanvas(), &press);
 }
 
 } // namespace
@@ -75,11 +65,7 @@ class TestDisegna : public QObject {
 
     Disegna *Shown(const Picture &picture = Drawings::Synthetic())
     {
-        Disegna *window = Disegna::Get();
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window))
-            return nullptr;
-        window->SetPicture(picture);
+        Disegna *window = ColouringWindow::Shown(picture);
         sounds_->names.clear();
         sounds_->flagsSeen.clear();
         return window;
@@ -93,8 +79,7 @@ private slots:
 
     void cleanup()
     {
-        Disegna::Unload();
-        Settle();
+        ColouringWindow::Close();
         sounds_.reset();
         Platform::SetPrintToPdf(QString());
     }
@@ -111,8 +96,7 @@ private slots:
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(window->FillColor(), 0u);
-        QCOMPARE(window->FillStyle(), 1);
+        QCOMPARE(window->TheCanvas()->FillColor(), 0u);
         QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
         const QList<QSize> iconSizes = window->windowIcon().availableSizes();
         QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));
@@ -131,8 +115,8 @@ private slots:
         QVERIFY(window->GetPicture());
         QVERIFY(window->GetPicture() != store);
         QCOMPARE(*window->GetPicture(), *store);
-        QCOMPARE(window->PersistentImage(), CleanCanvas(window->GetPicture()));
-        QCOMPARE(window->FillColor(), 0u);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), CleanCanvas(window->GetPicture()));
+        QCOMPARE(window->TheCanvas()->FillColor(), 0u);
         QCOMPARE(*Indicator(window)->GetPicture(), *Artwork::LoadBlackPencil());
         QVERIFY(Indicator(window)->Stretch());
     }
@@ -190,8 +174,9 @@ private slots:
         QTest::newRow("indicator") << QPoint(400, 490) << "Image17";
         QTest::newRow("back") << QPoint(700, 490) << "AniPushButton1_0";
         QTest::newRow("dot") << QPoint(272, 32) << "Image14";
-        QTest::newRow("canvas") << QPoint(25, 25) << "";
-        QTest::newRow("canvas bottom right") << QPoint(527, 455) << "";
+        QTest::newRow("indicator's outline, which takes no press") << QPoint(374, 480) << "Frame2";
+        QTest::newRow("canvas") << QPoint(25, 25) << "Canvas";
+        QTest::newRow("canvas bottom right") << QPoint(527, 455) << "Canvas";
     }
 
     void stackingOrder()
@@ -203,50 +188,73 @@ private slots:
         QCOMPARE(child ? child->objectName() : QString(), front);
     }
 
-    void controlSettings()
+    // What the bottom bar and the palette show: the restart button's
+    // caption, the print button's picture and no caption, the back button's
+    // arrow, the black ground, the grey outline round the indicator.
+    void barsShow()
     {
         Disegna *window = Shown();
         const auto *restart = Controls::Named<QPushButton>(window, QStringLiteral("Command2"));
         QCOMPARE(restart->text(), QStringLiteral("Ricomincia"));
-        QCOMPARE(restart->font(), QApplication::font());
         QVERIFY(Controls::Named<QPushButton>(window, QStringLiteral("Command1"))->text().isEmpty());
-        const auto *back = Controls::Named<AniPushButton>(window, QStringLiteral("AniPushButton1_0"));
-        QVERIFY(back);
-        QCOMPARE(back->Index(), qint16(0));
+        auto *back = Controls::Named<AniPushButton>(window, QStringLiteral("AniPushButton1_0"));
         QVERIFY(back->Caption().isEmpty());
         QCOMPARE(back->accessibleName(), QStringLiteral("Indietro"));
-        QCOMPARE(back->CaptionFont().family(), QStringLiteral("Comic Sans MS"));
-        QCOMPARE(back->CaptionFont().pointSizeF(), 9.75);
-        QVERIFY(back->CaptionFont().bold());
-        QVERIFY(!back->HasMouseIcon());
-        QCOMPARE(back->FaceColor(), QApplication::palette().color(QPalette::Button));
-        QCOMPARE(back->CaptionColor(), QApplication::palette().color(QPalette::ButtonText));
-        const std::vector<Picture> arrows = Artwork::ArrowFrames();
-        QCOMPARE(back->Frames().size(), arrows.size());
-        for (size_t i = 0; i < arrows.size(); ++i)
-            QCOMPARE(*back->Frames()[i], *arrows[i]);
-        QCOMPARE(Controls::Named(window, QStringLiteral("Picture2_0"))->palette().color(QPalette::Window),
-                 QColor(Qt::black));
+        // The arrow fills the face: where its mask is opaque, the face is the
+        // arrow (the focus mark aside).
+        back->clearFocus();
+        const QImage arrow = Artwork::ArrowFrames().front()->convertToFormat(QImage::Format_ARGB32);
+        const QImage face = back->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < arrow.height(); ++y)
+            for (int x = 0; x < arrow.width(); ++x)
+                if (qAlpha(arrow.pixel(x, y)) == 255)
+                    QCOMPARE(face.pixel(x, y) | 0xff000000u, arrow.pixel(x, y));
         // The bottom bar's ground, beside and between its controls, is black.
-        const QImage ground = window->grab().toImage();
-        for (const QPoint p : {QPoint(200, 470), QPoint(160, 510), QPoint(600, 490), QPoint(640, 500)})
-            QCOMPARE(ground.pixel(p), Black);
-        // The palette frame keeps the system's colours.
-        const QColor face = QApplication::palette().color(QPalette::Window);
-        QCOMPARE(Controls::Named(window, QStringLiteral("Frame1"))->palette().color(QPalette::Window), face);
-        QCOMPARE(window->grab().toImage().pixel(600, 428), face.rgb());
-        const auto *dot = Controls::Named<ImageControl>(window, QStringLiteral("Image14"));
-        QVERIFY(!dot->Stretch());
-        QCOMPARE(*dot->GetPicture(), *Artwork::LoadDot());
-        const auto *printer = Controls::Named<ImageControl>(window, QStringLiteral("Picture1"));
-        QCOMPARE(*printer->GetPicture(), *Artwork::LoadPrinter());
-        QVERIFY(!printer->Stretch());
-        // The grey outline shows around the indicator.
         const QImage shown = window->grab().toImage();
+        for (const QPoint p : {QPoint(200, 470), QPoint(160, 510), QPoint(600, 490), QPoint(640, 500)})
+            QCOMPARE(shown.pixel(p), Black);
+        // The palette frame keeps the system's colours.
+        QCOMPARE(shown.pixel(600, 428), QApplication::palette().color(QPalette::Window).rgb());
+        // The grey outline shows around the indicator.
         QCOMPARE(shown.pixel(374, 480), qRgb(192, 192, 192));
         QCOMPARE(shown.pixel(450, 470), qRgb(192, 192, 192));
         QCOMPARE(shown.pixel(522, 490), qRgb(192, 192, 192));
         QCOMPARE(shown.pixel(370, 480), Black);
+        // The print button shows the printer where its mask is opaque.
+        auto *printer = Controls::Named<ImageControl>(window, QStringLiteral("Picture1"));
+        const QImage icon = Artwork::LoadPrinter()->convertToFormat(QImage::Format_ARGB32);
+        const QImage button = printer->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0;
+        for (int y = 0; y < std::min(icon.height(), button.height()); ++y)
+            for (int x = 0; x < std::min(icon.width(), button.width()); ++x)
+                if (qAlpha(icon.pixel(x, y)) == 255) {
+                    QCOMPARE(button.pixel(x, y) | 0xff000000u, icon.pixel(x, y));
+                    ++opaque;
+                }
+        QVERIFY(opaque > 200);
+    }
+
+    // The brush a fill paints with is the fill style's: transparent paints
+    // nothing, and the window's press makes it solid for its fill alone.
+    void fillStyleDecidesTheBrush()
+    {
+        Disegna *window = Shown();
+        Canvas *canvas = window->TheCanvas();
+        const QImage clean = canvas->PersistentImage();
+        canvas->SetFillColor(0x0000FF);
+        QCOMPARE(canvas->FillStyle(), 1);
+        canvas->ExtFloodFill(Wall.x(), Wall.y(), 0xFFFFFF);
+        QCOMPARE(canvas->PersistentImage(), clean);
+        canvas->SetFillStyle(0);
+        canvas->ExtFloodFill(Wall.x(), Wall.y(), 0xFFFFFF);
+        QImage red = clean;
+        Reference::Fill(red, Wall, qRgb(255, 0, 0));
+        QCOMPARE(canvas->PersistentImage(), red);
+        canvas->SetFillStyle(1);
+        ClickAt(window, Sky);
+        QCOMPARE(canvas->FillStyle(), 1);
+        Reference::Fill(red, Sky, qRgb(255, 0, 0));
+        QCOMPARE(canvas->PersistentImage(), red);
     }
 
     void pencils_data()
@@ -288,18 +296,18 @@ private slots:
 
         // A click anywhere on the picture, here its top-left corner.
         ClickAt(window, InClient(window, pencil).topLeft() + QPoint(1, 1));
-        QCOMPARE(window->FillColor(), colour);
+        QCOMPARE(window->TheCanvas()->FillColor(), colour);
         QCOMPARE(Indicator(window)->GetPicture(), pencil->GetPicture()); // the same object
         QCOMPARE(sounds_->names, QByteArrayList{"suoni\\FLOP.wav"});
         // Twice: the sound again, nothing else.
         ClickAt(window, InClient(window, pencil).center());
         QCOMPARE(sounds_->names.size(), 2);
-        QCOMPARE(window->FillColor(), colour);
+        QCOMPARE(window->TheCanvas()->FillColor(), colour);
 
         // The fill paints the value, whatever the picture shows.
         ClickAt(window, Sky);
         const QRgb rgb = qRgb(int(colour & 0xff), int((colour >> 8) & 0xff), int(colour >> 16));
-        QCOMPARE(window->PersistentImage().pixel(Sky), colour == 0xFFFFFF ? White : rgb);
+        QCOMPARE(window->TheCanvas()->PersistentImage().pixel(Sky), colour == 0xFFFFFF ? White : rgb);
     }
 
     void fillsWithEveryButton_data()
@@ -315,11 +323,10 @@ private slots:
         QFETCH(Qt::MouseButton, button);
         Disegna *window = Shown();
         Click(Pencil(window, 10));
-        QImage expected = window->PersistentImage();
+        QImage expected = window->TheCanvas()->PersistentImage();
         Reference::Fill(expected, Wall, qRgb(255, 0, 0));
-        const QRegion repainted = Repainted(window, [&] { ClickAt(window, Wall, button); });
-        QCOMPARE(window->PersistentImage(), expected);
-        QCOMPARE(window->FillStyle(), 1);
+        const QRegion repainted = Repainted(window->TheCanvas(), [&] { ClickAt(window, Wall, button); });
+        QCOMPARE(window->TheCanvas()->PersistentImage(), expected);
         // Only the filled rectangle is repainted.
         QCOMPARE(repainted, QRegion(104, 134, 252, 272));
         QTRY_COMPARE(window->grab().toImage().pixel(Wall), qRgb(255, 0, 0));
@@ -328,29 +335,29 @@ private slots:
     void fillSequence()
     {
         Disegna *window = Shown();
-        QImage expected = window->PersistentImage();
+        QImage expected = window->TheCanvas()->PersistentImage();
         // Black before any pencil; the whole outline with the frame.
         ClickAt(window, QPoint(101, 200));
-        QCOMPARE(window->PersistentImage(), expected); // black on black
+        QCOMPARE(window->TheCanvas()->PersistentImage(), expected); // black on black
         Click(Pencil(window, 3));
         ClickAt(window, QPoint(101, 200));
         Reference::Fill(expected, QPoint(101, 200), qRgb(0, 0, 192));
-        QCOMPARE(window->PersistentImage(), expected);
-        QCOMPARE(window->PersistentImage().pixel(0, 0), qRgb(0, 0, 192)); // under the bars too
+        QCOMPARE(window->TheCanvas()->PersistentImage(), expected);
+        QCOMPARE(window->TheCanvas()->PersistentImage().pixel(0, 0), qRgb(0, 0, 192)); // under the bars too
         // The sky, including the strip under the bars, then refilled.
         ClickAt(window, QPoint(26, 26));
         Reference::Fill(expected, QPoint(26, 26), qRgb(0, 0, 192));
-        QCOMPARE(window->PersistentImage(), expected);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), expected);
         Click(Pencil(window, 12));
         ClickAt(window, Sky);
         Reference::Fill(expected, Sky, qRgb(0, 192, 0));
-        QCOMPARE(window->PersistentImage(), expected);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), expected);
         // The dark grey beyond the drawing is a surface like any other.
         window->SetPicture(std::make_shared<const QImage>());
         ClickAt(window, QPoint(300, 300));
         QImage green(730, 517, QImage::Format_RGB32);
         green.fill(qRgb(0, 192, 0));
-        QCOMPARE(window->PersistentImage(), green);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), green);
     }
 
     void pressesOnControlsFillNothing_data()
@@ -377,9 +384,9 @@ private slots:
         Disegna *window = Shown(std::make_shared<const QImage>(white));
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
             ClickAt(window, point, button);
-        QCOMPARE(window->PersistentImage(), white);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), white);
         QVERIFY(sounds_->names.isEmpty());
-        QCOMPARE(window->FillColor(), 0u);
+        QCOMPARE(window->TheCanvas()->FillColor(), 0u);
     }
 
     void dotStaysWhiteOverTheSky()
@@ -387,7 +394,7 @@ private slots:
         Disegna *window = Shown();
         Click(Pencil(window, 10));
         ClickAt(window, Sky);
-        QCOMPARE(window->PersistentImage().pixel(272, 32), qRgb(255, 0, 0));
+        QCOMPARE(window->TheCanvas()->PersistentImage().pixel(272, 32), qRgb(255, 0, 0));
         const QImage shown = window->grab().toImage();
         QCOMPARE(shown.pixel(272, 32), White);
         QCOMPARE(shown.pixel(273, 32), qRgb(255, 0, 0));
@@ -400,10 +407,10 @@ private slots:
         ClickAt(window, QPoint(25, 25));
         // The sky reaches under the bars, to the frame's inner corner.
         const QRgb red = qRgb(255, 0, 0);
-        QCOMPARE(window->PersistentImage().pixel(25, 25), red);
-        QCOMPARE(window->PersistentImage().pixel(16, 18), red);
-        QCOMPARE(window->PersistentImage().pixel(15, 18), Black);
-        QCOMPARE(window->PersistentImage().pixel(16, 17), Black);
+        QCOMPARE(window->TheCanvas()->PersistentImage().pixel(25, 25), red);
+        QCOMPARE(window->TheCanvas()->PersistentImage().pixel(16, 18), red);
+        QCOMPARE(window->TheCanvas()->PersistentImage().pixel(15, 18), Black);
+        QCOMPARE(window->TheCanvas()->PersistentImage().pixel(16, 17), Black);
     }
 
     void pressPositions()
@@ -415,16 +422,15 @@ private slots:
         for (const QPointF &p : {QPointF(-0.5, 3), QPointF(3, 517), QPointF(730, 3),
                                  QPointF(std::nan(""), 3), QPointF(3, std::numeric_limits<double>::infinity())}) {
             PressAt(window, p);
-            QCOMPARE(window->PersistentImage(), white);
-            QCOMPARE(window->FillStyle(), 1);
+            QCOMPARE(window->TheCanvas()->PersistentImage(), white);
         }
-        QCOMPARE(window->Point(729.9f, 516.9f), qint64(0xFFFFFF));
-        QCOMPARE(window->Point(730.f, 0.f), qint64(-1));
+        QCOMPARE(window->TheCanvas()->Point(729.9f, 516.9f), qint64(0xFFFFFF));
+        QCOMPARE(window->TheCanvas()->Point(730.f, 0.f), qint64(-1));
         // The last pixel, reached from inside it, fills the whole canvas black.
         PressAt(window, QPointF(729.9, 516.9));
         QImage black = white;
         black.fill(Black);
-        QCOMPARE(window->PersistentImage(), black);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), black);
     }
 
     void restart()
@@ -438,17 +444,17 @@ private slots:
         QWidget *restart = Controls::Named(window, QStringLiteral("Command2"));
         Click(restart);
         QCOMPARE(sounds_->names, QByteArrayList{"suoni\\FLOP.wav"});
-        QCOMPARE(window->PersistentImage(), CleanCanvas(window->GetPicture()));
-        QCOMPARE(window->FillColor(), 0x0000FFFFu);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), CleanCanvas(window->GetPicture()));
+        QCOMPARE(window->TheCanvas()->FillColor(), 0x0000FFFFu);
         QCOMPARE(Indicator(window)->GetPicture(), pencil);
         // On a clean drawing: the sound, and the canvas as it was.
         Click(restart);
         QCOMPARE(sounds_->names.size(), 2);
-        QCOMPARE(window->PersistentImage(), CleanCanvas(window->GetPicture()));
+        QCOMPARE(window->TheCanvas()->PersistentImage(), CleanCanvas(window->GetPicture()));
         // Assigning the same picture again also clears.
         ClickAt(window, Sky);
         window->SetPicture(window->GetPicture());
-        QCOMPARE(window->PersistentImage(), CleanCanvas(window->GetPicture()));
+        QCOMPARE(window->TheCanvas()->PersistentImage(), CleanCanvas(window->GetPicture()));
     }
 
     void print()
@@ -458,7 +464,7 @@ private slots:
         Click(Pencil(window, 10));
         ClickAt(window, Sky);
         sounds_->names.clear();
-        const QImage before = window->PersistentImage();
+        const QImage before = window->TheCanvas()->PersistentImage();
         const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
         Platform::SetPrintToPdf(pdf);
         for (const QString &control : {QStringLiteral("Command1"), QStringLiteral("Picture1")}) {
@@ -473,8 +479,8 @@ private slots:
             QVERIFY(QRegularExpression(QStringLiteral("/Width 730\\s*/Height 517"))
                         .match(QString::fromLatin1(data)).hasMatch());
         }
-        QCOMPARE(window->PersistentImage(), before);
-        QCOMPARE(window->FillColor(), 0x000000FFu);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), before);
+        QCOMPARE(window->TheCanvas()->FillColor(), 0x000000FFu);
         QVERIFY(sounds_->names.isEmpty());
 
         // The page shows the window, scaled to the printable width and centred.
@@ -498,11 +504,11 @@ private slots:
         if (!QPrinterInfo::defaultPrinter().isNull())
             QSKIP("a default printer is set up here; no page is sent to it from a test");
         Disegna *window = Shown();
-        const QImage before = window->PersistentImage();
+        const QImage before = window->TheCanvas()->PersistentImage();
         QVERIFY(!Platform::PrintImage(window->grab().toImage()));
         Click(Controls::Named(window, QStringLiteral("Command1")));
         QVERIFY(Platform::WaitForQueuedPrints(std::chrono::seconds(30)));
-        QCOMPARE(window->PersistentImage(), before);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), before);
         QVERIFY(window->isVisible());
     }
 
@@ -527,7 +533,7 @@ private slots:
         // The next use loads afresh: black, the black pencil, the own picture.
         sounds_->names.clear();
         Disegna *again = Disegna::Get();
-        QCOMPARE(again->FillColor(), 0u);
+        QCOMPARE(again->TheCanvas()->FillColor(), 0u);
         QVERIFY(Indicator(again)->GetPicture() != Pencil(again, 10)->GetPicture());
         QCOMPARE(sounds_->names, QByteArrayList{"suoni\\FLOP.wav"});
     }

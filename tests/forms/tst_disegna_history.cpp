@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
+#include "support/ColouringWindow.h"
 #include "support/Controls.h"
 #include "support/Drawings.h"
 #include "support/ReferenceFill.h"
@@ -47,11 +48,7 @@ Picture Comb()
     return std::make_shared<const QImage>(std::move(image));
 }
 
-void Settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using ColouringWindow::Settle;
 
 // What the canvas must show, kept as whole canvases: plainly right, and
 // what the window's history must agree with after every step.
@@ -81,12 +78,7 @@ class TestDisegnaHistory : public QObject {
 
     Disegna *Shown()
     {
-        Disegna *window = Disegna::Get();
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
-            return nullptr;
-        window->SetPicture(Drawings::Synthetic());
+        Disegna *window = ColouringWindow::Shown(Drawings::Synthetic(), true);
         sounds_->names.clear();
         return window;
     }
@@ -95,13 +87,12 @@ private slots:
     void init()
     {
         sounds_ = std::make_unique<FakeWaveOutput>();
-        Disegna::History() = CanvasHistory(); // no page kept from another case
+        ColouringWindow::ForgetPages();
     }
 
     void cleanup()
     {
-        Disegna::Unload();
-        Settle();
+        ColouringWindow::Close();
         sounds_.reset();
     }
 
@@ -137,7 +128,7 @@ private slots:
         Disegna *window = Shown();
         QVERIFY(window);
         Model model(CleanCanvas(window->GetPicture()));
-        QCOMPARE(window->PersistentImage(), model.Now());
+        QCOMPARE(window->TheCanvas()->PersistentImage(), model.Now());
 
         for (const QString &step : steps) {
             const QStringList words = step.split(QLatin1Char(' '));
@@ -168,7 +159,7 @@ private slots:
                                                              : Qt::ControlModifier | Qt::ShiftModifier);
                 model.at += model.at + 1 < model.states.size() ? 1 : 0;
             }
-            QVERIFY2(window->PersistentImage() == model.Now(), qPrintable(QStringLiteral("after \"%1\"").arg(step)));
+            QVERIFY2(window->TheCanvas()->PersistentImage() == model.Now(), qPrintable(QStringLiteral("after \"%1\"").arg(step)));
             QCOMPARE(sounds_->names, sounds);
             sounds_->names.clear();
         }
@@ -186,30 +177,30 @@ private slots:
         Disegna *window = Shown();
         QVERIFY(window);
         window->SetPicture(Comb());
-        const QImage clean = window->PersistentImage();
+        const QImage clean = window->TheCanvas()->PersistentImage();
         const QPoint teeth(100, 27); // the white rows joining every tooth
         const int pencils[] = {10, 3, 12, 10, 3};
         std::vector<QImage> after;
         for (int pencil : pencils) {
             ClickOn(window, QStringLiteral("Image%1").arg(pencil));
             Controls::ClickAt(window, teeth);
-            after.push_back(window->PersistentImage());
+            after.push_back(window->TheCanvas()->PersistentImage());
         }
         QCOMPARE(after[2].pixel(teeth), PencilRgb(12));
         for (int i = 0; i < 10; ++i)
             QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(window->PersistentImage(), after[2]); // the first two are forgotten
+        QCOMPARE(window->TheCanvas()->PersistentImage(), after[2]); // the first two are forgotten
 
         ClickOn(window, QStringLiteral("Command2"));
-        QCOMPARE(window->PersistentImage(), clean);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), clean);
         QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(window->PersistentImage(), clean); // nothing to bring back
+        QCOMPARE(window->TheCanvas()->PersistentImage(), clean); // nothing to bring back
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(window->PersistentImage(), after[2]);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), after[2]);
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(window->PersistentImage(), after[2]);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), after[2]);
         QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(window->PersistentImage(), clean);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), clean);
     }
 
     // Taking back a fill repaints what the fill changed, not the window.
@@ -221,7 +212,7 @@ private slots:
         Controls::ClickAt(window, Wall);
         QTRY_VERIFY(window->grab().toImage().pixel(Wall) == PencilRgb(10));
         const QRegion repainted =
-            Repainted(window, [window] { QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier); });
+            Repainted(window->TheCanvas(), [window] { QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier); });
         QCOMPARE(repainted, QRegion(WallArea));
         QCOMPARE(window->grab().toImage().pixel(Wall), qRgb(255, 255, 255));
     }
@@ -255,7 +246,7 @@ private slots:
         Controls::ClickAt(window, Wall);
         ClickOn(window, QStringLiteral("Command2"));
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-        const QImage left = window->PersistentImage();
+        const QImage left = window->TheCanvas()->PersistentImage();
         QCOMPARE(left.pixel(Sky), PencilRgb(10)); // the history was there
         QCOMPARE(left.pixel(Wall), PencilRgb(3));
 
@@ -281,20 +272,20 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(window));
             window->SetPicture(Drawings::Synthetic(), season);
         }
-        const QImage clean = window->PersistentImage();
+        const QImage clean = window->TheCanvas()->PersistentImage();
         QCOMPARE(clean, CleanCanvas(window->GetPicture()));
         sounds_->names.clear();
         const QImage back = comesBack ? left : clean;
         for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
             QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-            QCOMPARE(window->PersistentImage(), back);
+            QCOMPARE(window->TheCanvas()->PersistentImage(), back);
             QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-            QCOMPARE(window->PersistentImage(), back);
+            QCOMPARE(window->TheCanvas()->PersistentImage(), back);
             QTRY_COMPARE(window->grab().toImage().pixel(Wall), back.pixel(Wall));
             QTest::keyClick(window, modifiers & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y, modifiers);
-            QCOMPARE(window->PersistentImage(), clean);
+            QCOMPARE(window->TheCanvas()->PersistentImage(), clean);
             QTest::keyClick(window, modifiers & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y, modifiers);
-            QCOMPARE(window->PersistentImage(), clean);
+            QCOMPARE(window->TheCanvas()->PersistentImage(), clean);
         }
         QVERIFY(sounds_->names.isEmpty());
     }
@@ -311,15 +302,15 @@ private slots:
             window->SetPicture(Drawings::Synthetic(), season);
             ClickOn(window, QStringLiteral("Image%1").arg(pencils[season]));
             Controls::ClickAt(window, season == 1 ? Wall : Sky);
-            left[season] = window->PersistentImage();
+            left[season] = window->TheCanvas()->PersistentImage();
         }
         window->SetPicture(Drawings::Synthetic(), 3); // nothing kept for winter
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(window->PersistentImage(), CleanCanvas(window->GetPicture()));
+        QCOMPARE(window->TheCanvas()->PersistentImage(), CleanCanvas(window->GetPicture()));
         for (int season : {1, 0, 2, 1}) {
             window->SetPicture(Drawings::Synthetic(), season);
             QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-            QVERIFY2(window->PersistentImage() == left[season], qPrintable(QStringLiteral("season %1").arg(season)));
+            QVERIFY2(window->TheCanvas()->PersistentImage() == left[season], qPrintable(QStringLiteral("season %1").arg(season)));
         }
     }
 };

@@ -2,11 +2,11 @@
 // The colouring window without a mouse: the tab stops, the palette from
 // the keyboard, the canvas cursor and its jumps from area to area, what the
 // window tells assistive technology, and the keys it already had.
-#include "controls/CanvasCursor.h"
 #include "controls/ImageControl.h"
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
 #include "platform/print/PrintService.h"
+#include "support/ColouringWindow.h"
 #include "support/Controls.h"
 #include "support/Drawings.h"
 #include "support/PrintedPage.h"
@@ -43,16 +43,9 @@ Picture WithSpecks()
     return std::make_shared<const QImage>(image);
 }
 
-void Settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-QString FocusName()
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-}
+using ColouringWindow::CanvasOf;
+using ColouringWindow::FocusName;
+using ColouringWindow::Pencil;
 
 QAccessibleInterface *Accessible(QObject *object)
 {
@@ -68,24 +61,9 @@ class TestDisegnaKeyboard : public QObject {
 
     Disegna *Shown()
     {
-        Disegna *window = Disegna::Get();
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
-            return nullptr;
-        window->SetPicture(WithSpecks());
+        Disegna *window = ColouringWindow::Shown(WithSpecks(), true);
         sounds_.names.clear();
         return window;
-    }
-
-    static CanvasCursor *Canvas(const Disegna *window)
-    {
-        return Controls::Named<CanvasCursor>(window, QStringLiteral("Canvas"));
-    }
-
-    static ImageControl *Pencil(const Disegna *window, int number)
-    {
-        return Controls::Named<ImageControl>(window, QStringLiteral("Image%1").arg(number));
     }
 
     // Tab from the window's first stop until `name` has the focus.
@@ -99,8 +77,7 @@ class TestDisegnaKeyboard : public QObject {
 private slots:
     void cleanup()
     {
-        Disegna::Unload();
-        Settle();
+        ColouringWindow::Close();
     }
 
     // The places the layout gives come first, from the back button, then
@@ -181,9 +158,14 @@ private slots:
         QCOMPARE(FocusName(), QStringLiteral("Image15"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
         QCOMPARE(FocusName(), QStringLiteral("Image13"));
+        // Arrows with a modifier are not the palette's.
+        for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, modifier);
+            QCOMPARE(FocusName(), QStringLiteral("Image13"));
+        }
         // Moving is not choosing.
         QVERIFY(sounds_.names.isEmpty());
-        QCOMPARE(window->FillColor(), 0u);
+        QCOMPARE(window->TheCanvas()->FillColor(), 0u);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(FocusName(), QStringLiteral("Canvas"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
@@ -238,7 +220,7 @@ private slots:
         QCOMPARE(FocusName(), QStringLiteral("Image%1").arg(number));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QCOMPARE(sounds_.names, QByteArrayList{Flop});
-        QCOMPARE(window->FillColor(), colour);
+        QCOMPARE(window->TheCanvas()->FillColor(), colour);
         QCOMPARE(image17->GetPicture(), Pencil(window, number)->GetPicture());
         QCOMPARE(Accessible(image17)->text(QAccessible::Name), indicator);
         QCOMPARE(Accessible(image17)->role(), QAccessible::Graphic);
@@ -271,19 +253,18 @@ private slots:
         Disegna *window = Shown();
         Controls::Click(Pencil(window, 10));
         Controls::ClickAt(window, at);
-        const QImage clicked = window->PersistentImage();
+        const QImage clicked = window->TheCanvas()->PersistentImage();
         QVERIFY(clicked.pixel(at) == Red);
         window->SetPicture(window->GetPicture());
 
         QVERIFY(TabTo(window, QStringLiteral("Canvas")));
-        Canvas(window)->SetPosition(at);
-        QCOMPARE(Canvas(window)->Position(), at);
+        CanvasOf(window)->SetCursorPosition(at);
+        QCOMPARE(CanvasOf(window)->CursorPosition(), at);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-        QCOMPARE(window->PersistentImage(), clicked);
-        QCOMPARE(window->FillStyle(), 1);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), clicked);
         // One change, as a click is: Ctrl+Z takes it back whole.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(window->PersistentImage(), Drawings::CleanCanvas(window->GetPicture()));
+        QCOMPARE(window->TheCanvas()->PersistentImage(), Drawings::CleanCanvas(window->GetPicture()));
     }
 
     // The cursor stays in the canvas in view, whatever keys come.
@@ -291,22 +272,22 @@ private slots:
     {
         Disegna *window = Shown();
         QVERIFY(TabTo(window, QStringLiteral("Canvas")));
-        CanvasCursor *cursor = Canvas(window);
-        QCOMPARE(cursor->Position(), Disegna::VisibleRect.center());
+        Canvas *cursor = CanvasOf(window);
+        QCOMPARE(cursor->CursorPosition(), Canvas::VisibleRect.center());
         for (int i = 0; i < 60; ++i)
             QTest::keyClick(cursor, Qt::Key_Left, Qt::ShiftModifier);
         for (int i = 0; i < 60; ++i)
             QTest::keyClick(cursor, Qt::Key_Up, Qt::ShiftModifier);
-        QCOMPARE(cursor->Position(), QPoint(25, 25));
+        QCOMPARE(cursor->CursorPosition(), QPoint(25, 25));
         for (int i = 0; i < 60; ++i)
             QTest::keyClick(cursor, Qt::Key_Right, Qt::ShiftModifier);
         for (int i = 0; i < 60; ++i)
             QTest::keyClick(cursor, Qt::Key_Down, Qt::ShiftModifier);
-        QCOMPARE(cursor->Position(), QPoint(527, 455));
+        QCOMPARE(cursor->CursorPosition(), QPoint(527, 455));
         QTest::keyClick(cursor, Qt::Key_Left);
-        QCOMPARE(cursor->Position(), QPoint(526, 455));
+        QCOMPARE(cursor->CursorPosition(), QPoint(526, 455));
         // Moving fills nothing and changes no colour.
-        QCOMPARE(window->PersistentImage(), Drawings::CleanCanvas(window->GetPicture()));
+        QCOMPARE(window->TheCanvas()->PersistentImage(), Drawings::CleanCanvas(window->GetPicture()));
         QVERIFY(sounds_.names.isEmpty());
     }
 
@@ -317,7 +298,7 @@ private slots:
     {
         Disegna *window = Shown();
         QVERIFY(TabTo(window, QStringLiteral("Canvas")));
-        CanvasCursor *cursor = Canvas(window);
+        Canvas *cursor = CanvasOf(window);
         QAccessibleInterface *canvas = Accessible(cursor);
         QCOMPARE(canvas->role(), QAccessible::Canvas);
         QCOMPARE(canvas->text(QAccessible::Name), QStringLiteral("Disegno da colorare"));
@@ -327,17 +308,17 @@ private slots:
         QList<QPoint> visited;
         for (int i = 0; i < 6; ++i) {
             QTest::keyClick(cursor, Qt::Key_PageDown);
-            visited.append(cursor->Position());
+            visited.append(cursor->CursorPosition());
         }
         QCOMPARE(visited, (QList<QPoint>{Speck, AreaFirsts[0], AreaFirsts[1], AreaFirsts[2], AreaFirsts[3], Speck}));
         QTest::keyClick(cursor, Qt::Key_PageUp);
-        QCOMPARE(cursor->Position(), AreaFirsts[3]);
+        QCOMPARE(cursor->CursorPosition(), AreaFirsts[3]);
         // The same through the canvas's actions.
         canvas->actionInterface()->doAction(QStringLiteral("PreviousArea"));
-        QCOMPARE(cursor->Position(), AreaFirsts[2]);
+        QCOMPARE(cursor->CursorPosition(), AreaFirsts[2]);
         canvas->actionInterface()->doAction(QStringLiteral("NextArea"));
         canvas->actionInterface()->doAction(QStringLiteral("NextArea"));
-        QCOMPARE(cursor->Position(), Speck);
+        QCOMPARE(cursor->CursorPosition(), Speck);
         QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 102, 420: area bianca di 1 punto, 5 di 5"));
 
         // The speck in red: one pixel.
@@ -346,7 +327,7 @@ private slots:
         canvas->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QImage expected = Drawings::CleanCanvas(WithSpecks());
         expected.setPixel(Speck, Red);
-        QCOMPARE(window->PersistentImage(), expected);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), expected);
         QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 102, 420: area rossa di 1 punto, 5 di 5"));
 
     }
@@ -358,23 +339,23 @@ private slots:
     {
         Disegna *window = Shown();
         QVERIFY(TabTo(window, QStringLiteral("Canvas")));
-        CanvasCursor *cursor = Canvas(window);
-        cursor->SetPosition(QPoint(300, 80));
+        Canvas *cursor = CanvasOf(window);
+        cursor->SetCursorPosition(QPoint(300, 80));
         QTest::keyClick(cursor, Qt::Key_Space);
-        QCOMPARE(window->PersistentImage().pixel(300, 80), Black);
+        QCOMPARE(window->TheCanvas()->PersistentImage().pixel(300, 80), Black);
         QAccessibleInterface *canvas = Accessible(cursor);
         QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 300, 80: area nera di 148248 punti, 1 di 3"));
         QTest::keyClick(cursor, Qt::Key_PageDown);
-        QCOMPARE(cursor->Position(), AreaFirsts[3]);
+        QCOMPARE(cursor->CursorPosition(), AreaFirsts[3]);
         QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 104, 134: area bianca di 68544 punti, 2 di 3"));
         QTest::keyClick(cursor, Qt::Key_PageDown);
-        QCOMPARE(cursor->Position(), Speck);
+        QCOMPARE(cursor->CursorPosition(), Speck);
         QTest::keyClick(cursor, Qt::Key_PageDown);
-        QCOMPARE(cursor->Position(), AreaFirsts[0]);
+        QCOMPARE(cursor->CursorPosition(), AreaFirsts[0]);
         // Taken back, the five areas are there again.
         QTest::keyClick(cursor, Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(cursor, Qt::Key_PageDown);
-        QCOMPARE(cursor->Position(), Dot);
+        QCOMPARE(cursor->CursorPosition(), Dot);
     }
 
     // The mark is a guide on the screen: the picture that Ctrl+S saves and
@@ -383,10 +364,10 @@ private slots:
     {
         Disegna *window = Shown();
         QVERIFY(TabTo(window, QStringLiteral("Canvas")));
-        QTRY_COMPARE(window->grab().toImage().pixel(Disegna::VisibleRect.center() + QPoint(2, 0)), Black);
-        QImage expected = window->PersistentImage().copy(Disegna::VisibleRect);
-        expected.setPixel(QPoint(272, 32) - Disegna::VisibleRect.topLeft(), White); // Image14
-        QCOMPARE(window->VisibleCanvas().convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+        QTRY_COMPARE(window->grab().toImage().pixel(Canvas::VisibleRect.center() + QPoint(2, 0)), Black);
+        QImage expected = window->TheCanvas()->PersistentImage().copy(Canvas::VisibleRect);
+        expected.setPixel(QPoint(272, 32) - Canvas::VisibleRect.topLeft(), White); // Image14
+        QCOMPARE(window->TheCanvas()->VisiblePicture().convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
         QCOMPARE(FocusName(), QStringLiteral("Canvas"));
     }
 
@@ -401,7 +382,7 @@ private slots:
         white.fill(White);
         window->SetPicture(std::make_shared<const QImage>(white));
         QVERIFY(TabTo(window, QStringLiteral("Canvas")));
-        QTRY_COMPARE(window->grab().toImage().pixel(Disegna::VisibleRect.center() + QPoint(2, 0)), Black);
+        QTRY_COMPARE(window->grab().toImage().pixel(Canvas::VisibleRect.center() + QPoint(2, 0)), Black);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
         Platform::SetPrintToPdf(pdf);
@@ -417,7 +398,7 @@ private slots:
         QVERIFY(!page.isNull());
         const QRect drawn = PrintedPage::Inked(page);
         QVERIFY(drawn.width() > page.width() / 2);
-        const QRect visible = Disegna::VisibleRect;
+        const QRect visible = Canvas::VisibleRect;
         const qreal scale = drawn.width() / 730.0;
         const QRect canvasOnPage(drawn.left() + qCeil(visible.left() * scale) + 2, drawn.top() + qCeil(visible.top() * scale) + 2,
                                  int(visible.width() * scale) - 4, int(visible.height() * scale) - 4);

@@ -3,6 +3,7 @@
 #include "forms/Disegna.h"
 #include "platform/desktop/MessageBox.h"
 #include "platform/desktop/SaveDialog.h"
+#include "support/ColouringWindow.h"
 #include "support/Controls.h"
 #include "support/Drawings.h"
 
@@ -54,12 +55,9 @@ class TestDisegnaSave : public QObject {
     // The window with a season's page, two areas filled.
     Disegna *Coloured(int season)
     {
-        Disegna *window = Disegna::Get();
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
+        Disegna *window = ColouringWindow::Shown(Drawings::Synthetic(), true, season);
+        if (!window)
             return nullptr;
-        window->SetPicture(Drawings::Synthetic(), season);
         Controls::Click(Controls::Named(window, QStringLiteral("Image10")));
         Controls::ClickAt(window, Sky);
         Controls::Click(Controls::Named(window, QStringLiteral("Image3")));
@@ -106,8 +104,7 @@ private slots:
 
     void cleanup()
     {
-        Disegna::Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ColouringWindow::Close();
         Platform::SetSaveDialogAnswerer({});
         Platform::SetMessageBoxAnswerer({});
         sounds_.reset();
@@ -125,7 +122,7 @@ private slots:
         QTest::newRow("summer") << 1 << "Estate";
         QTest::newRow("autumn") << 2 << "Autunno";
         QTest::newRow("winter") << 3 << "Inverno";
-        QTest::newRow("no season") << int(Disegna::NoSeason) << "Disegno";
+        QTest::newRow("no season") << int(Canvas::NoSeason) << "Disegno";
     }
 
     void savesWhatTheScreenShows()
@@ -134,9 +131,9 @@ private slots:
         QFETCH(QString, name);
         Disegna *window = Coloured(season);
         QVERIFY(window);
-        const QImage canvas = window->PersistentImage();
-        const QImage shown = window->grab(Disegna::VisibleRect).toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(shown.size(), Disegna::VisibleRect.size());
+        const QImage canvas = window->TheCanvas()->PersistentImage();
+        const QImage shown = window->grab(Canvas::VisibleRect).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), Canvas::VisibleRect.size());
         answer_ = Pictures() + QStringLiteral("/copia.png");
 
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
@@ -149,12 +146,12 @@ private slots:
         QCOMPARE(reader.text(QStringLiteral("Software")), QStringLiteral("Brindolia " BRINDOLIA_VERSION));
         const QImage saved = reader.read().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(saved, shown);
-        QImage expected = canvas.copy(Disegna::VisibleRect);
-        expected.setPixel(Dot - Disegna::VisibleRect.topLeft(), qRgb(255, 255, 255));
+        QImage expected = canvas.copy(Canvas::VisibleRect);
+        expected.setPixel(Dot - Canvas::VisibleRect.topLeft(), qRgb(255, 255, 255));
         QCOMPARE(saved, expected);
-        QCOMPARE(saved.pixel(Sky - Disegna::VisibleRect.topLeft()), qRgb(255, 0, 0));
+        QCOMPARE(saved.pixel(Sky - Canvas::VisibleRect.topLeft()), qRgb(255, 0, 0));
 
-        QCOMPARE(window->PersistentImage(), canvas);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), canvas);
         QVERIFY(sounds_->names.isEmpty());
         QVERIFY(boxes_.isEmpty());
         QCOMPARE(QDir(Pictures()).entryList(QDir::Files), QStringList{QStringLiteral("copia.png")});
@@ -211,7 +208,7 @@ private slots:
         QVERIFY(window);
         QVERIFY(QDir(Pictures()).mkdir(QStringLiteral("Inverno.png")));
         answer_ = Pictures() + QLatin1Char('/') + where;
-        const QImage canvas = window->PersistentImage();
+        const QImage canvas = window->TheCanvas()->PersistentImage();
         const QStringList before = Listing(home->path());
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(boxes_.size(), 1);
@@ -220,7 +217,7 @@ private slots:
         QVERIFY2(boxes_[0].text.contains(answer_), qPrintable(boxes_[0].text));
         QVERIFY(boxes_[0].text.startsWith(QStringLiteral("Il disegno non è stato salvato")));
         QCOMPARE(Listing(home->path()), before);
-        QCOMPARE(window->PersistentImage(), canvas);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), canvas);
         QVERIFY(sounds_->names.isEmpty());
     }
 
@@ -231,11 +228,11 @@ private slots:
         Disegna *window = Coloured(2);
         QVERIFY(window);
         QGuiApplication::clipboard()->clear();
-        const QImage canvas = window->PersistentImage();
-        const QImage shown = window->grab(Disegna::VisibleRect).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage canvas = window->TheCanvas()->PersistentImage();
+        const QImage shown = window->grab(Canvas::VisibleRect).toImage().convertToFormat(QImage::Format_RGB32);
         QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), shown);
-        QCOMPARE(window->PersistentImage(), canvas);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), canvas);
         QVERIFY(sounds_->names.isEmpty());
         QVERIFY(asked_.isEmpty());
     }

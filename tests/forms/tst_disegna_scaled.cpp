@@ -112,7 +112,7 @@ private slots:
         window_->SetPicture(std::make_shared<const QImage>(Coded()));
         const QImage whole = window_->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(whole.size(), QSize(qRound(730 * ratio), qRound(517 * ratio)));
-        const QRect visible = Disegna::VisibleRect;
+        const QRect visible = Canvas::VisibleRect;
         const QRect dot(272, 32, 1, 1); // Image14 lies over the canvas there
         auto mismatch = [&](const QImage &shown, const QRect &canvasPart, const QRect &filled) -> QString {
             for (int dy = DeviceOf(canvasPart.top(), ratio); Shown(dy, ratio) <= canvasPart.bottom(); ++dy)
@@ -137,7 +137,7 @@ private slots:
         for (int y = filled.top(); y <= filled.bottom(); ++y)
             for (int x = filled.left(); x <= filled.right(); ++x) {
                 PressAtDevicePixel(window_, DeviceOf(x, ratio), DeviceOf(y, ratio));
-                QCOMPARE(window_->PersistentImage().pixel(x, y), Red);
+                QCOMPARE(window_->TheCanvas()->PersistentImage().pixel(x, y), Red);
             }
         const QRect around = filled.adjusted(-4, -4, 4, 4);
         QTRY_VERIFY(mismatch(OnScreen(window_), around, filled).isEmpty());
@@ -171,7 +171,7 @@ private slots:
             const int stripe = Shown(d, ratio);
             const QPoint hit = columns ? QPoint(stripe, 300) : QPoint(300, stripe);
             const QPoint step = columns ? QPoint(1, 0) : QPoint(0, 1);
-            const QImage &canvas = window_->PersistentImage();
+            const QImage &canvas = window_->TheCanvas()->PersistentImage();
             QVERIFY2(canvas.pixel(hit) == Red, qPrintable(QStringLiteral("device pixel %1 filled no stripe %2").arg(d).arg(stripe)));
             QVERIFY(canvas.pixel(hit - step) != Red && canvas.pixel(hit + step) != Red);
             // The stripe filled is the one the screen showed under the pointer.

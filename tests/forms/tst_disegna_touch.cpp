@@ -4,6 +4,7 @@
 // or a button before it lifts abandons the press.
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
+#include "support/ColouringWindow.h"
 #include "support/Controls.h"
 #include "support/Drawings.h"
 #include "support/ReferenceFill.h"
@@ -16,12 +17,6 @@ namespace {
 const QPoint Sky(300, 60);
 const QPoint Wall(200, 200);
 const QByteArray Flop = "suoni\\FLOP.wav";
-
-void Settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 // A control's centre by object name, or a place on the drawing.
 QPoint Place(const Disegna *window, const QString &name)
@@ -43,11 +38,7 @@ class TestDisegnaTouch : public QObject {
 
     Disegna *Shown()
     {
-        Disegna *window = Disegna::Get();
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window))
-            return nullptr;
-        window->SetPicture(Drawings::Synthetic());
+        Disegna *window = ColouringWindow::Shown();
         sounds_.names.clear();
         return window;
     }
@@ -64,8 +55,7 @@ class TestDisegnaTouch : public QObject {
 private slots:
     void cleanup()
     {
-        Disegna::Unload();
-        Settle();
+        ColouringWindow::Close();
         sounds_.names.clear();
     }
 
@@ -100,7 +90,7 @@ private slots:
         QVERIFY(window);
         if (skyFilledFirst) {
             Controls::ClickAt(window, Sky);
-            QCOMPARE(window->PersistentImage(), SkyFilled(window));
+            QCOMPARE(window->TheCanvas()->PersistentImage(), SkyFilled(window));
         }
         QList<QPoint> points;
         for (const QString &name : path)
@@ -109,14 +99,14 @@ private slots:
             Touch::Stroke(window, points);
 
         QCOMPARE(sounds_.names, QByteArrayList(flops, Flop));
-        QCOMPARE(window->FillColor(), colour);
-        QCOMPARE(window->PersistentImage(), skyFilledAfter ? SkyFilled(window) : Clean(window));
+        QCOMPARE(window->TheCanvas()->FillColor(), colour);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), skyFilledAfter ? SkyFilled(window) : Clean(window));
         // A tap on the drawing is one change: one Ctrl+Z takes it all back.
         if (!skyFilledFirst && skyFilledAfter) {
             window->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(window));
             QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-            QCOMPARE(window->PersistentImage(), Clean(window));
+            QCOMPARE(window->TheCanvas()->PersistentImage(), Clean(window));
         }
     }
 
@@ -142,7 +132,7 @@ private slots:
         white.fill(Qt::white);
         window->SetPicture(std::make_shared<const QImage>(white));
         Touch::Tap(window, point);
-        QCOMPARE(window->PersistentImage(), white);
+        QCOMPARE(window->TheCanvas()->PersistentImage(), white);
         QVERIFY(sounds_.names.isEmpty());
     }
 
@@ -163,7 +153,7 @@ private slots:
         QVERIFY(window);
         QTest::touchEvent(window, Touch::Screen()).press(0, Sky).press(1, Wall);
         QTest::touchEvent(window, Touch::Screen()).release(0, Sky).release(1, Wall);
-        QCOMPARE(window->PersistentImage(), SkyFilled(window));
+        QCOMPARE(window->TheCanvas()->PersistentImage(), SkyFilled(window));
     }
 };
 

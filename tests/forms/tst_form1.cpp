@@ -210,8 +210,8 @@ private slots:
         QCOMPARE(SeasonButton(form, 2)->grab().toImage().pixelColor(markPixel), QColor(192, 192, 192));
 
         // What a press does is the season's test; here only that it comes.
-        QObject::disconnect(winter, &AniPushButton::press, &form, nullptr);
-        QSignalSpy presses(winter, &AniPushButton::press);
+        QObject::disconnect(winter, &AniPushButton::Press, &form, nullptr);
+        QSignalSpy presses(winter, &AniPushButton::Press);
         for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
             QTest::keyClick(form.windowHandle(), key);
         QCOMPARE(presses.count(), 3);

@@ -8,6 +8,7 @@
 #include "forms/Disegna.h"
 #include "forms/Form1.h"
 #include "forms/Form2.h"
+#include "support/ColouringWindow.h"
 #include "support/Controls.h"
 #include "support/Touch.h"
 
@@ -18,11 +19,6 @@ namespace {
 const QByteArray Conferma = "suoni\\conferma.wav";
 const QByteArray Flop = "suoni\\FLOP.wav";
 
-void Settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 } // namespace
 
@@ -46,8 +42,7 @@ class TestForm1Touch : public QObject {
 private slots:
     void cleanup()
     {
-        Disegna::Unload();
-        Settle();
+        ColouringWindow::Close();
         sounds_.names.clear();
     }
 

@@ -2,7 +2,7 @@
 #include "fakes/FakeMidiCommandLayer.h"
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Form1.h"
-#include "modules/SoundsModule.h"
+#include "audio/SoundsModule.h"
 #include "platform/desktop/MessageBox.h"
 #include "platform/desktop/WindowServices.h"
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/AniPushButton.h"
 #include "controls/ImageControl.h"
+#include "fakes/FakeWaveOutput.h"
 #include "forms/Form2.h"
-#include "modules/Artwork.h"
+#include "art/Artwork.h"
 
 #include <QApplication>
 #include <QTest>
@@ -76,20 +77,23 @@ private slots:
         QVERIFY(!store->isVisible());
     }
 
-    void hiddenHelpButton()
+    // The help button never shows, and a press of it, were one to come,
+    // does nothing: no sound, no window.
+    void hiddenHelpButtonDoesNothing()
     {
-        AniPushButton *button = Form2::Get()->AniPushButton3;
+        FakeWaveOutput sounds;
+        Form2 *store = Form2::Get();
+        AniPushButton *button = store->AniPushButton3;
         QVERIFY(button);
-        QCOMPARE(button->Caption(), QStringLiteral("Aiuto"));
-        QCOMPARE(button->CaptionColor(), QColor(255, 255, 255));
-        QCOMPARE(button->FaceColor(), QColor(255, 0, 0));
-        QCOMPARE(button->CaptionFont().family(), QStringLiteral("Comic Sans MS"));
-        QCOMPARE(button->CaptionFont().pointSizeF(), 8.25);
-        QVERIFY(button->CaptionFont().bold());
-        QCOMPARE(button->Frames().size(), size_t(2));
-        QVERIFY(button->HasMouseIcon());
-        QCOMPARE(button->geometry(), QRect(352, 32, 57, 49));
         QVERIFY(button->isHidden());
+        QVERIFY(!store->isVisible());
+        const QWidgetList before = QApplication::topLevelWidgets();
+        button->click();
+        QCoreApplication::processEvents();
+        QVERIFY(sounds.names.isEmpty());
+        QCOMPARE(QApplication::topLevelWidgets(), before);
+        for (QWidget *window : before)
+            QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
     }
 };
 

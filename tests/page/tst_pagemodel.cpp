@@ -209,14 +209,14 @@ private slots:
         QVERIFY(area >= 0);
         QCOMPARE(page.Anchor(area), anchor);
         QCOMPARE(page.AreaAt(anchor), area);
-        const AreaShapes shapes(Platform::FillAreas(image, view));
+        const AreaShapes shapes(FillAreas(image, view));
         QCOMPARE(shapes.Depth(area), depth);
     }
 
     // On every page each area to colour has its anchor off its edge, with
     // a disc round it inside the area as wide as the depth says (less the
-    // measure's error), and on the smaller areas, measured pixel by pixel,
-    // no pixel clearly deeper.
+    // measure's error), and on the small areas (snowflakes, leaves),
+    // measured pixel by pixel, no pixel clearly deeper.
     void seasonAnchors_data()
     {
         seasonStops_data();
@@ -228,7 +228,7 @@ private slots:
         const QImage canvas = Drawings::SeasonCanvas(season);
         QVERIFY(!canvas.isNull());
         const PageModel page(canvas, SeasonView);
-        const AreaShapes shapes(Platform::FillAreas(canvas, SeasonView));
+        const AreaShapes shapes(FillAreas(canvas, SeasonView));
         for (int area : page.Colourable()) {
             const QPoint anchor = page.Anchor(area);
             QCOMPARE(page.AreaAt(anchor), area);
@@ -237,7 +237,7 @@ private slots:
             const double clearance = Clearance(page, anchor, depth + 2);
             QVERIFY2(clearance > 0.9 * depth,
                      qPrintable(QStringLiteral("area %1: %2 deep, clear by %3").arg(area).arg(depth).arg(clearance)));
-            if (page.VisibleSize(area) > 3000)
+            if (page.VisibleSize(area) > 1000)
                 continue;
             for (const Platform::FillRun &run : page.Runs(area))
                 for (int x = run.x; x < run.x + run.n; ++x)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "audio/WaveSound.h"
+#include "platform/sound/WaveSound.h"
 #include "platform/sound/SoundServerModule.h"
 #include "platform/sound/WaveOutput.h"
 #include "support/Fifo.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modules/SoundsModule.h"
+#include "audio/SoundsModule.h"
 
-#include "audio/WaveSound.h"
+#include "platform/sound/WaveSound.h"
 #include "audio/clsPlayMidi.h"
-#include "modules/MusicModule.h"
+#include "audio/MusicModule.h"
 #include "platform/desktop/MessageBox.h"
 #include "platform/desktop/WindowServices.h"
 

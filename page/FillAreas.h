@@ -6,8 +6,6 @@
 #include <QRect>
 #include <vector>
 
-namespace Platform {
-
 // The areas a press of the surface fill can reach through a window onto an
 // image: each 4-connected area of one exact colour, as ExtFloodFill spreads,
 // that shows at least one pixel inside `visible`. An area that continues
@@ -55,4 +53,3 @@ private:
     std::vector<int> visibleSize_;
 };
 
-} // namespace Platform

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "forms/CanvasExport.h"
+#include "page/PageExport.h"
 
 #include "platform/desktop/MessageBox.h"
 #include "platform/desktop/SaveDialog.h"
@@ -12,7 +12,7 @@
 #include <QImageWriter>
 #include <QStandardPaths>
 
-namespace CanvasExport {
+namespace PageExport {
 namespace {
 
 QString Reason(Platform::SaveFailure failure)
@@ -87,4 +87,4 @@ void Copy(const QImage &picture)
     QGuiApplication::clipboard()->setImage(picture);
 }
 
-} // namespace CanvasExport
+} // namespace PageExport

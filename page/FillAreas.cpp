@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/imaging/FillAreas.h"
+#include "page/FillAreas.h"
 
 #include <algorithm>
-
-namespace Platform {
 
 namespace {
 
@@ -151,5 +149,3 @@ int FillAreas::Previous(QPoint p) const
     const int area = At(p);
     return area < 0 ? Count() - 1 : (area + Count() - 1) % Count();
 }
-
-} // namespace Platform

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modules/MusicModule.h"
+#include "audio/MusicModule.h"
 
 #include "audio/clsPlayMidi.h"
 
@@ -13,12 +13,10 @@ clsPlayMidi &Player()
 
 void RestartMusic()
 {
-    try {
-        Player().mmStop();
-        Player().mmPlay();
-    } catch (...) {
-        // Music is a nicety: the child never hears of its failures.
-    }
+    // Music is a nicety: the player's failures are results it keeps
+    // (mmOpen), never errors to stop for.
+    Player().mmStop();
+    Player().mmPlay();
 }
 
 } // namespace MusicModule

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/imaging/FillAreas.h"
+#include "page/FillAreas.h"
 #include "platform/imaging/FloodFill.h"
 #include "support/Drawings.h"
 
@@ -43,7 +43,7 @@ private slots:
             QStringLiteral("#.....#"),
             QStringLiteral("#######"),
         });
-        const Platform::FillAreas areas(image, QRect(1, 0, 5, 3));
+        const FillAreas areas(image, QRect(1, 0, 5, 3));
         QCOMPARE(areas.Count(), 3);
         QCOMPARE(areas.First(0), QPoint(1, 0));
         QCOMPARE(areas.First(1), QPoint(2, 0));
@@ -73,7 +73,7 @@ private slots:
                                                    {2, 1, 1, 0}, {2, 2, 3, 1}, {2, 5, 1, 0}};
         QCOMPARE(areas.Runs().size(), runs.size());
         for (size_t i = 0; i < runs.size(); ++i) {
-            const Platform::FillAreas::Run &run = areas.Runs()[i];
+            const FillAreas::Run &run = areas.Runs()[i];
             QCOMPARE((std::array<int, 4>{run.y, run.x, run.n, run.area}), runs[i]);
         }
     }
@@ -94,7 +94,7 @@ private slots:
         QFETCH(QPoint, from);
         QFETCH(int, next);
         QFETCH(int, previous);
-        const Platform::FillAreas areas(FromRows({QStringLiteral("..#."), QStringLiteral("###.")}), QRect(0, 0, 4, 2));
+        const FillAreas areas(FromRows({QStringLiteral("..#."), QStringLiteral("###.")}), QRect(0, 0, 4, 2));
         QCOMPARE(areas.Count(), 3);
         QCOMPARE(areas.Next(from), next);
         QCOMPARE(areas.Previous(from), previous);
@@ -104,15 +104,33 @@ private slots:
     {
         const QImage white = FromRows({QStringLiteral("..."), QStringLiteral("...")});
         for (const QRect &window : {QRect(), QRect(5, 5, 2, 2)}) {
-            const Platform::FillAreas none(white, window);
+            const FillAreas none(white, window);
             QCOMPARE(none.Count(), 0);
             QCOMPARE(none.Next(QPoint(0, 0)), -1);
             QCOMPARE(none.Previous(QPoint(0, 0)), -1);
             QCOMPARE(none.At(QPoint(0, 0)), -1);
         }
         // Only 32-bit images, as the fill.
-        const Platform::FillAreas indexed(white.convertToFormat(QImage::Format_Indexed8), white.rect());
+        const FillAreas indexed(white.convertToFormat(QImage::Format_Indexed8), white.rect());
         QCOMPARE(indexed.Count(), 0);
+    }
+
+    // The fill's 32-bit formats are numbered alike, as whole 32-bit words.
+    void thirtyTwoBitFormats_data()
+    {
+        QTest::addColumn<QImage>("image");
+        const QImage rgb = FromRows({QStringLiteral("..#."), QStringLiteral("###.")});
+        QTest::newRow("RGB32") << rgb;
+        QTest::newRow("ARGB32") << rgb.convertToFormat(QImage::Format_ARGB32);
+    }
+
+    void thirtyTwoBitFormats()
+    {
+        QFETCH(QImage, image);
+        const FillAreas areas(image, image.rect());
+        QCOMPARE(areas.Count(), 3);
+        QCOMPARE(areas.First(2), QPoint(3, 0));
+        QCOMPARE(areas.VisibleSize(1), 4);
     }
 
     // On every season's page, filling an area's first pixel changes, in
@@ -132,7 +150,7 @@ private slots:
         const QImage canvas = Drawings::SeasonCanvas(season);
         QVERIFY(!canvas.isNull());
         const QRect visible(25, 25, 503, 431);
-        const Platform::FillAreas areas(canvas, visible);
+        const FillAreas areas(canvas, visible);
         QVERIFY(areas.Count() > 10);
         for (int a = 0; a < areas.Count(); ++a) {
             QImage filled = canvas;

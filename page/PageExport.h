@@ -10,7 +10,7 @@ class QWidget;
 // The colouring window's picture on its way out, at a grown-up's request:
 // a PNG file saved where the save dialog says, or an image on the desktop's
 // clipboard. Neither plays a sound.
-namespace CanvasExport {
+namespace PageExport {
 
 // "Primavera", "Estate", "Autunno", "Inverno" by season index; "Disegno"
 // for a picture of no season.
@@ -28,4 +28,4 @@ void Save(QWidget *parent, const QImage &picture, int season);
 // Puts the picture on the desktop's clipboard.
 void Copy(const QImage &picture);
 
-} // namespace CanvasExport
+} // namespace PageExport

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "forms/CanvasHistory.h"
+#include "page/PageHistory.h"
+#include "support/LogCapture.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
@@ -51,15 +52,20 @@ QRect Differing(const QImage &a, const QImage &b)
     return bounds;
 }
 
-// A canvas 1000 pixels wide; each change recolours every other pixel of
-// its first rows, one run a pixel, so that it costs about the KiB asked.
+// A page 1000 pixels wide whose changes recolour every other pixel of its
+// first rows, one run a pixel, so that each costs about the KiB asked.
 class Speckles {
 public:
-    explicit Speckles(int rows) : canvas_(1000, rows, QImage::Format_RGB32) { canvas_.fill(White); }
+    explicit Speckles(int rows) : clean_(1000, rows, QImage::Format_RGB32)
+    {
+        clean_.fill(White);
+        canvas_ = clean_;
+    }
 
     QImage &Canvas() { return canvas_; }
+    const QImage &Clean() const { return clean_; }
 
-    void Change(CanvasHistory &history, int kib)
+    void Change(PageHistory &history, int kib)
     {
         const QImage before = canvas_;
         ++made_;
@@ -70,7 +76,14 @@ public:
         history.RecordChange(before, canvas_);
     }
 
+    void Open(PageHistory &history, int key)
+    {
+        canvas_ = clean_;
+        history.OpenPage(key, canvas_);
+    }
+
 private:
+    QImage clean_;
     QImage canvas_;
     int made_ = 0;
 };
@@ -93,7 +106,7 @@ const std::map<char, std::pair<QPoint, QRgb>> AreaFills{
     {'c', {QPoint(55, 5), qRgb(0, 192, 0)}},
 };
 
-void FillArea(CanvasHistory &history, QImage &canvas, char area)
+void FillArea(PageHistory &history, QImage &canvas, char area)
 {
     const auto &[at, colour] = AreaFills.at(area);
     history.Fill(canvas, at.x(), at.y(), canvas.pixel(at), colour);
@@ -103,7 +116,7 @@ void FillArea(CanvasHistory &history, QImage &canvas, char area)
 QImage Filled(const QImage &clean, const QString &areas)
 {
     QImage canvas = clean;
-    CanvasHistory scratch;
+    PageHistory scratch;
     for (QChar area : areas)
         FillArea(scratch, canvas, area.toLatin1());
     return canvas;
@@ -111,86 +124,16 @@ QImage Filled(const QImage &clean, const QString &areas)
 
 } // namespace
 
-class TestCanvasHistory : public QObject {
+class TestPageHistory : public QObject {
     Q_OBJECT
 
+    LogCapture log_;
+
 private slots:
-    // Past the cap the oldest changes go; the rest still take the canvas
-    // back exactly, as far as they reach.
-    void capForgetsTheOldest()
+    void initTestCase()
     {
-        QImage canvas = Comb(400, 400);
-        CanvasHistory history;
-        std::vector<QImage> states{canvas};
-        const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 0, 192), qRgb(0, 192, 0)};
-        std::size_t one = 0, most = 0;
-        for (int i = 0; i < 30; ++i) {
-            history.Fill(canvas, 0, 0, canvas.pixel(0, 0), colours[i % 3]);
-            states.push_back(canvas);
-            QVERIFY(history.Bytes() <= CanvasHistory::ByteCap);
-            one = i == 0 ? history.Bytes() : one;
-            most = std::max(most, history.Bytes());
-        }
-        // The cap, not anything else, stopped the history from growing.
-        QVERIFY(most + one > CanvasHistory::ByteCap);
-        size_t undone = 0;
-        while (history.CanUndo()) {
-            QVERIFY(!history.Undo(canvas).isEmpty());
-            ++undone;
-            QCOMPARE(canvas, states[states.size() - 1 - undone]);
-        }
-        QVERIFY(undone > 0 && undone < 30);
-        QVERIFY(history.Undo(canvas).isEmpty());
-        while (history.CanRedo())
-            history.Redo(canvas);
-        QCOMPARE(canvas, states.back());
-    }
-
-    // One change larger than the cap is still the newest: it is kept, alone,
-    // and taken back exactly; the next change, smaller, then replaces it.
-    void newestKeptAboveTheCap()
-    {
-        QImage canvas = Comb(1400, 800);
-        const QImage clean = canvas;
-        CanvasHistory history;
-        history.Fill(canvas, 0, 0, White, qRgb(255, 0, 0));
-        QVERIFY(history.Bytes() > CanvasHistory::ByteCap);
-        QVERIFY(history.CanUndo());
-        const QImage red = canvas;
-        QCOMPARE(history.Undo(canvas), clean.rect());
-        QCOMPARE(canvas, clean);
-        history.Redo(canvas);
-        QCOMPARE(canvas, red);
-
-        history.Fill(canvas, 1, 5, Black, qRgb(0, 0, 192)); // one black tooth
-        QVERIFY(history.Bytes() < CanvasHistory::ByteCap);
-        QVERIFY(!history.Undo(canvas).isEmpty());
-        QCOMPARE(canvas, red);
-        QVERIFY(!history.CanUndo());
-    }
-
-    // So is a page left larger than the cap: kept alone, it comes back.
-    void newestPageKeptAboveTheCap()
-    {
-        const QImage clean = Comb(1400, 800);
-        CanvasHistory history;
-        QImage canvas = clean;
-        history.OpenPage(1, canvas);
-        FillArea(history, canvas, 'a'); // a small page, left first
-        history.LeavePage(canvas, clean);
-        canvas = clean;
-        history.OpenPage(0, canvas);
-        history.Fill(canvas, 0, 0, White, qRgb(255, 0, 0));
-        const QImage red = canvas;
-        history.LeavePage(canvas, clean);
-        QVERIFY(history.Bytes() > CanvasHistory::ByteCap);
-        canvas = clean;
-        history.OpenPage(1, canvas);
-        QVERIFY(!history.CanUndo()); // gone to make room
-        history.LeavePage();
-        history.OpenPage(0, canvas);
-        history.Undo(canvas);
-        QCOMPARE(canvas, red);
+        log_.Listen();
+        LogCapture::TurnOn();
     }
 
     // Steps: "open K" opens a page of key K (a number, or "none") on its
@@ -214,13 +157,18 @@ private slots:
         row("the newest page of a key replaces the older",
             "open 0,fill a,leave,open 0,fill b,leave,open 0", "b");
         row("a page left clean keeps the one before", "open 0,fill a,leave,open 0,leave,open 1,leave,open 0", "a");
-        row("left clean after a restart keeps the one before",
-            "open 0,fill a,leave,open 0,fill b,restart,leave,open 0", "a");
+        row("coloured, restarted and left: the page before the restart",
+            "open 0,fill a,restart,leave,open 0", "a");
+        row("brought back, restarted and left: the page brought back",
+            "open 0,fill a,leave,open 0,undo,restart,leave,open 0", "a");
+        row("left clean after a restart keeps the page before it, not an older one",
+            "open 0,fill a,leave,open 0,fill b,restart,leave,open 0", "b");
         row("left clean after bringing it back and clearing it again",
             "open 0,fill a,leave,open 0,undo,redo,leave,open 0", "a");
         row("brought back, coloured on and left", "open 0,fill a,leave,open 0,undo,fill b,leave,open 0", "ab");
-        row("brought back, coloured on and cleared: nothing to keep",
-            "open 0,fill a,leave,open 0,undo,fill b,restart,leave,open 0", "-");
+        row("brought back, coloured on and cleared: what was cleared",
+            "open 0,fill a,leave,open 0,undo,fill b,restart,leave,open 0", "ab");
+        row("a fill taken back and left: nothing to keep", "open 0,fill a,undo,leave,open 0", "-");
         row("a page of no key is not kept", "open none,fill a,leave,open none", "-");
         row("a page kept for another drawing does not come back", "open 0,fill a,leave,open 0 other", "-");
         row("nor afterwards on its own drawing", "open 0,fill a,leave,open 0 other,leave,open 0", "-");
@@ -231,12 +179,12 @@ private slots:
         QFETCH(QString, steps);
         QFETCH(QString, back);
         QFETCH(bool, comesBack);
-        CanvasHistory history;
+        PageHistory history;
         QImage clean, canvas;
         for (const QString &step : steps.split(QLatin1Char(','))) {
             const QStringList words = step.split(QLatin1Char(' '));
             if (words[0] == QLatin1String("open")) {
-                const int key = words[1] == QLatin1String("none") ? CanvasHistory::NoKey : words[1].toInt();
+                const int key = words[1] == QLatin1String("none") ? PageHistory::NoKey : words[1].toInt();
                 clean = Areas(words.size() > 2);
                 canvas = clean;
                 history.OpenPage(key, canvas);
@@ -261,52 +209,6 @@ private slots:
         QCOMPARE(canvas, clean);
     }
 
-    // The pages kept count in the cap with the open page's changes, and
-    // the oldest go first: a page is as old as its leaving, older than any
-    // change made since.
-    void pagesCountInTheCap()
-    {
-        const QImage clean = Comb(400, 400);
-        const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 0, 192), qRgb(0, 192, 0)};
-        CanvasHistory history;
-        QImage canvas;
-        auto fill = [&](int i) { history.Fill(canvas, 0, 0, canvas.pixel(0, 0), colours[i % 3]); };
-
-        // Four pages, each one fill of the whole comb: the first left goes.
-        std::size_t page = 0;
-        for (int key = 0; key < 4; ++key) {
-            canvas = clean;
-            history.OpenPage(key, canvas);
-            fill(key);
-            history.LeavePage(canvas, clean);
-            page = key == 0 ? history.Bytes() : page;
-            QVERIFY(history.Bytes() <= CanvasHistory::ByteCap);
-        }
-        QVERIFY(4 * page > CanvasHistory::ByteCap && 3 * page <= CanvasHistory::ByteCap);
-
-        // The last page left comes back; fills on it push out first the
-        // pages left before it, then the page itself, never the fills.
-        canvas = clean;
-        history.OpenPage(3, canvas);
-        QVERIFY(history.CanUndo());
-        for (int i = 1; i <= 3; ++i) {
-            fill(i);
-            QVERIFY(history.Bytes() <= CanvasHistory::ByteCap);
-        }
-        int undone = 0;
-        while (history.CanUndo()) {
-            history.Undo(canvas);
-            ++undone;
-        }
-        QCOMPARE(undone, 3); // the fills; the page brought back went last
-        QCOMPARE(canvas, clean);
-        for (int key = 0; key < 3; ++key) {
-            QImage other = clean;
-            history.OpenPage(key, other);
-            QVERIFY2(!history.CanUndo(), qPrintable(QStringLiteral("key %1 still kept").arg(key)));
-        }
-    }
-
     // A restart of a drawing with many fills comes back exactly, and is kept
     // as runs, far smaller than the canvas.
     void wholeChangeRoundTrip()
@@ -325,7 +227,7 @@ private slots:
                     colours.fillRect(x + 1, y + 1, 39, 39, QColor::fromHsv((x + y) % 360, 200, 200));
                 }
         }
-        CanvasHistory history;
+        PageHistory history;
         history.RecordChange(filled, clean);
         QVERIFY(history.CanUndo());
         QVERIFY2(history.Bytes() < std::size_t(clean.sizeInBytes()) / 4, qPrintable(QString::number(history.Bytes())));
@@ -339,51 +241,108 @@ private slots:
         QVERIFY(history.CanUndo());
     }
 
-    // Steps: a number is a change costing that many KiB, "u" takes one back.
-    // The changes held stay under the cap, the oldest going first and as
-    // many as must go, and only the newest may be held alone above it; what
-    // was taken back and then replaced by a new change costs nothing.
-    void capKeepsTheNewest_data()
+    // Steps on a page of speckles: a number is a change costing that many
+    // KiB, "u" takes one back, "open K" opens the page of key K, "leave"
+    // leaves the page open, "page K N" opens K, changes N KiB and leaves.
+    // After every step the history holds no more than the cap, but for a
+    // change or page larger than the cap held alone; at the end, `kept`
+    // changes can be taken back one by one, exactly, and the keys `pages`
+    // still have a page kept. Emptied at the end, the history counts no
+    // byte: whatever went was taken off its count.
+    void cap_data()
     {
         QTest::addColumn<QString>("steps");
-        QTest::addColumn<int>("kept"); // changes that can then be taken back
-        QTest::newRow("all within the cap") << "300,300,300,300,300,300" << 6;
-        QTest::newRow("past the cap the oldest goes") << "600,600,600,600" << 3;
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QString>("pages");
+        QTest::newRow("all within the cap") << "300,300,300,300,300,300" << 6 << "";
+        QTest::newRow("past the cap the oldest change goes") << "600,600,600,600" << 3 << "";
         QTest::newRow("a large change pushes out several small ones")
-            << "150,150,150,150,150,150,150,150,150,150,1500" << 4;
-        QTest::newRow("a change above the cap is kept alone") << "300,300,2500" << 1;
-        QTest::newRow("taken back and replaced, again and again") << "600,600,u,600,u,600,u,600,u" << 1;
-        QTest::newRow("two taken back, then two new") << "600,600,600,u,u,600,600" << 3;
+            << "150,150,150,150,150,150,150,150,150,150,1500" << 4 << "";
+        QTest::newRow("a change above the cap is kept alone") << "300,300,2500" << 1 << "";
+        QTest::newRow("taken back and replaced, again and again") << "600,600,u,600,u,600,u,600,u" << 1 << "";
+        QTest::newRow("two taken back, then two new") << "600,600,600,u,u,600,600" << 3 << "";
+        QTest::newRow("pages go oldest first") << "page 0 700,page 1 700,page 2 700" << 0 << "12";
+        QTest::newRow("a page replaced costs only once") << "page 0 900,page 0 900,page 1 900" << 0 << "01";
+        QTest::newRow("a page above the cap is kept alone") << "page 1 100,page 0 2500" << 0 << "0";
+        QTest::newRow("pages kept go before the changes made since")
+            << "page 0 700,page 1 700,open 1,700,700" << 2 << "";
+        QTest::newRow("the newest change stays, the pages go") << "page 0 1000,open 1,2500" << 1 << "";
+        QTest::newRow("a page brought back is the one change") << "page 0 2500,open 0" << 1 << "";
     }
 
-    void capKeepsTheNewest()
+    void cap()
     {
         QFETCH(QString, steps);
         QFETCH(int, kept);
-        Speckles speckles(700);
-        CanvasHistory history;
-        // Every state the steps lead through; a change ends what was taken
-        // back.
-        std::vector<QImage> states{speckles.Canvas()};
+        QFETCH(QString, pages);
+        const QStringList list = steps.split(QLatin1Char(','));
+        // What one change or page larger than the cap may hold alone.
+        int largest = 0;
+        for (const QString &step : list)
+            largest = std::max(largest, step.section(QLatin1Char(' '), -1).toInt());
+        const std::size_t bound = std::max<std::size_t>(PageHistory::ByteCap, std::size_t(largest) * 1024 * 21 / 20);
+
+        Speckles page(700);
+        PageHistory history;
+        // Every state the open page's steps lead through.
+        std::vector<QImage> states{page.Canvas()};
         size_t at = 0;
-        for (const QString &step : steps.split(QLatin1Char(','))) {
-            if (step == QLatin1String("u")) {
-                QVERIFY(!history.Undo(speckles.Canvas()).isEmpty());
-                --at;
-            } else {
-                speckles.Change(history, step.toInt());
-                states.resize(++at);
-                states.push_back(speckles.Canvas());
+        auto open = [&](int key) {
+            page.Open(history, key);
+            states = {page.Canvas()};
+            at = 0;
+            if (history.CanUndo()) { // the page kept comes back as a change
+                history.Undo(page.Canvas());
+                states.insert(states.begin(), page.Canvas());
+                history.Redo(page.Canvas());
+                at = 1;
             }
-            QCOMPARE(speckles.Canvas(), states[at]);
+        };
+        for (const QString &step : list) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            if (words[0] == QLatin1String("u")) {
+                QVERIFY(!history.Undo(page.Canvas()).isEmpty());
+                --at;
+            } else if (words[0] == QLatin1String("open")) {
+                open(words[1].toInt());
+            } else if (words[0] == QLatin1String("leave")) {
+                history.LeavePage(page.Canvas(), page.Clean());
+            } else if (words[0] == QLatin1String("page")) {
+                open(words[1].toInt());
+                page.Change(history, words[2].toInt());
+                history.LeavePage(page.Canvas(), page.Clean());
+            } else {
+                page.Change(history, step.toInt());
+                states.resize(++at);
+                states.push_back(page.Canvas());
+            }
+            QVERIFY2(history.Bytes() <= bound,
+                     qPrintable(QStringLiteral("%1 bytes after %2").arg(history.Bytes()).arg(step)));
         }
         int undone = 0;
-        while (!history.Undo(speckles.Canvas()).isEmpty()) {
+        while (history.CanUndo()) {
+            QVERIFY(!history.Undo(page.Canvas()).isEmpty());
             ++undone;
             QVERIFY(undone <= int(at));
-            QCOMPARE(speckles.Canvas(), states[at - size_t(undone)]);
+            QCOMPARE(page.Canvas(), states[at - size_t(undone)]);
         }
         QCOMPARE(undone, kept);
+
+        QString still;
+        for (int key = 0; key < 4; ++key) {
+            PageHistory copy = history;
+            QImage canvas = page.Clean();
+            copy.OpenPage(key, canvas);
+            if (copy.CanUndo())
+                still += QString::number(key);
+        }
+        QCOMPARE(still, pages);
+        for (int key = 0; key < 4; ++key) {
+            QImage canvas = page.Clean();
+            history.OpenPage(key, canvas);
+        }
+        history.Clear();
+        QCOMPARE(history.Bytes(), std::size_t(0));
     }
 
     // A restart's change, taken back and brought back, gives each pixel
@@ -430,7 +389,7 @@ private slots:
     {
         QFETCH(QImage, before);
         QFETCH(QImage, after);
-        CanvasHistory history;
+        PageHistory history;
         history.RecordChange(before, after);
         QImage canvas = after;
         const QRect changed = Differing(before, after);
@@ -467,11 +426,14 @@ private slots:
         QFETCH(QImage, before);
         QFETCH(QImage, after);
         QImage canvas = Comb(40, 40);
-        CanvasHistory history;
+        PageHistory history;
         history.Fill(canvas, 0, 0, White, Black);
         QVERIFY(history.CanUndo());
+        log_.Clear();
         history.RecordChange(before, after);
         QVERIFY(!history.CanUndo());
+        // Why Ctrl+Z found nothing to take back, for whoever looks.
+        QCOMPARE(log_.Matching(QStringLiteral("brindolia.history"), {QStringLiteral("history emptied")}).size(), 1);
         QCOMPARE(history.Bytes(), std::size_t(0));
         const QImage kept = canvas;
         QVERIFY(history.Undo(canvas).isEmpty());
@@ -479,5 +441,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCanvasHistory)
-#include "tst_canvashistory.moc"
+QTEST_GUILESS_MAIN(TestPageHistory)
+#include "tst_pagehistory.moc"

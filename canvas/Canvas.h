@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "page/FillAreas.h"
+#include "page/PageHistory.h"
+#include "platform/imaging/Picture.h"
+
+#include <QImage>
+#include <QWidget>
+#include <optional>
+
+// The colouring window's surface, lying under every control of the window:
+// the persistent image a page is drawn and filled in, with everything that
+// acts on it: the fill, the history of the page, its areas, the keyboard
+// cursor, the pixel a press lands on at any display scale, and the picture
+// handed to print, save and copy. To assistive technology it is the canvas
+// itself, whose actions fill and jump from area to area.
+//
+// A press reports MouseDown for the window's handler to fill with; the keys
+// move the cursor (a pixel, ten with Shift), Page Down and Page Up jump to
+// the next or previous area, Space, Return and Enter press at the cursor.
+class Canvas : public QWidget {
+    Q_OBJECT
+
+public:
+    // The part of the canvas the window's bars leave in view, where the
+    // keyboard cursor moves.
+    static constexpr QRect VisibleRect{25, 25, 503, 431};
+    // The page of a picture that is no season's.
+    static constexpr int NoSeason = PageHistory::NoKey;
+    // Pixels a Shift+arrow moves the cursor.
+    static constexpr int FastStep = 10;
+
+    // Covers `size` from the parent's top-left corner, behind its controls.
+    // The history outlives the canvas: the pages kept come back to the next.
+    Canvas(QWidget *parent, QSize size, PageHistory &history);
+
+    // Assigning a picture, even the one the canvas has, clears all fills
+    // and starts a new page of `season`: the page left is kept for its
+    // season, and the last page left of the new page's season comes back as
+    // its one change to take back.
+    void SetPicture(Picture picture, int season = NoSeason);
+    const Picture &GetPicture() const { return picture_; }
+    int Season() const { return season_; }
+
+    // The picture assigned straight back, as one change that can be taken back.
+    void Restart();
+    // Keeps the page for its season, as the window leaves it.
+    void LeavePage();
+
+    // A Colour as &H00BBGGRR.
+    quint32 FillColor() const { return fillColor_; }
+    void SetFillColor(quint32 colour) { fillColor_ = colour; }
+    // 0 solid, 1 transparent: a transparent brush paints nothing.
+    int FillStyle() const { return fillStyle_; }
+    void SetFillStyle(int style) { fillStyle_ = style; }
+    // The colour of a pixel of the persistent image as &H00BBGGRR; -1 outside it.
+    qint64 Point(float x, float y) const;
+    // The surface fill: the connected area of the colour `surface` that holds
+    // (x, y), painted with the brush, and recorded to be taken back.
+    void ExtFloodFill(int x, int y, quint32 surface);
+    const QImage &PersistentImage() const { return image_; }
+
+    void Undo();
+    void Redo();
+
+    // The areas a press in view can fill, numbered in the keyboard's jump
+    // order; kept until the canvas changes.
+    const FillAreas &Areas();
+
+    // The keyboard cursor: a pixel of the visible canvas.
+    QPoint CursorPosition() const { return cursor_; }
+    void SetCursorPosition(QPoint position);
+    // To the first pixel of the area `step` areas on (+1, -1).
+    void JumpToArea(int step);
+    // A press at the cursor, as a click on its pixel.
+    void PressAtCursor();
+    // Where the cursor is, in words, for assistive technology.
+    QString Description();
+
+    // What the window shows over the visible canvas, one pixel per canvas
+    // pixel, without the keyboard's marks: the picture saved and copied.
+    QImage VisiblePicture();
+    // The window's whole client area as the screen shows it, without the
+    // keyboard's marks: the printed page.
+    QImage WindowPicture();
+
+    // Where the cursor's mark shows around a pixel.
+    static QRect MarkRect(QPoint position);
+
+signals:
+    // A press of any mouse button, at the canvas pixel it landed on
+    // (Button and Shift as Qt gives them).
+    void MouseDown(int button, int shift, float x, float y);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    class MarksHidden;
+
+    void PaintPicture();
+    // A change of the canvas, to the screen and to assistive technology.
+    void Changed(const QRect &changed);
+    void DescriptionChanged();
+    void UpdateMark(QPoint position);
+
+    QImage image_;
+    Picture picture_;
+    int season_ = NoSeason;
+    quint32 fillColor_ = 0x000000;
+    int fillStyle_ = 1;
+    PageHistory &history_;
+    // False while the canvas is known to be the clean page: just after the
+    // picture was painted, before any fill, undo or redo.
+    bool mayDiffer_ = false;
+    QPoint cursor_;
+    bool marksHidden_ = false;
+    std::optional<FillAreas> areas_;
+    qint64 areasKey_ = 0; // the image's cache key when the areas were found
+};

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/desktop/AccessibleWindows.h"
+
+#include <QAccessibleWidget>
+#include <QFrame>
+
+namespace Platform {
+namespace {
+
+// A window made straight of QWidget, rather than of a main window or dialog
+// class Qt already describes.
+bool PlainWindow(const QObject *object)
+{
+    if (!object || !object->isWidgetType() || !static_cast<const QWidget *>(object)->isWindow())
+        return false;
+    return object->metaObject()->superClass() == &QWidget::staticMetaObject;
+}
+
+QAccessibleInterface *Factory(const QString &className, QObject *object)
+{
+    if (PlainWindow(object))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    if (className == QLatin1String("QFrame") && PlainWindow(object->parent()))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
+    return nullptr;
+}
+
+} // namespace
+
+void InstallAccessibleWindows()
+{
+    static const bool installed = (QAccessible::installFactory(&Factory), true);
+    Q_UNUSED(installed);
+}
+
+} // namespace Platform

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// What assistive technology sees of a window made of a plain widget (the
+// colouring window): a window, titled as shown, whose frames are panels
+// of it rather than windows or borders of their own.
+namespace Platform {
+
+// Once is enough; later calls do nothing.
+void InstallAccessibleWindows();
+
+} // namespace Platform
