@@ -26,6 +26,17 @@ public:
     int VisibleSize(int area) const;
     // The area of a visible pixel, -1 outside the window.
     int At(QPoint p) const;
+    // The window, inside the image.
+    QRect Visible() const { return visible_; }
+    // The areas of a row's pixels in the window, from its left edge on, for
+    // passes over the whole window; null for a row outside it.
+    const int *LabelRow(int y) const;
+    // Pixels x to x + n - 1 of row y, all of one area.
+    struct Run {
+        int y, x, n, area;
+    };
+    // The window's pixels as the fewest such runs, in reading order.
+    const std::vector<Run> &Runs() const { return runs_; }
 
     // The area after (or before) the one of pixel p, round the end of the
     // list; the first (or last) area for a pixel outside the window, and -1
@@ -35,8 +46,8 @@ public:
 
 private:
     QRect visible_;
-    int width_ = 0;
-    std::vector<int> label_; // per image pixel; -1 where no visible area reaches
+    std::vector<int> label_; // per pixel of the window
+    std::vector<Run> runs_;
     std::vector<QPoint> first_;
     std::vector<QRgb> colour_;
     std::vector<int> visibleSize_;

@@ -4,6 +4,7 @@
 #include "support/Drawings.h"
 
 #include <QTest>
+#include <array>
 
 namespace {
 
@@ -59,6 +60,22 @@ private slots:
         QCOMPARE(areas.At(QPoint(0, 0)), -1);
         QCOMPARE(areas.At(QPoint(1, 3)), -1);
         QCOMPARE(areas.First(3), QPoint(-1, -1));
+        // Rows of the window, for passes over all of it.
+        QCOMPARE(areas.Visible(), QRect(1, 0, 5, 3));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 1; x <= 5; ++x)
+                QCOMPARE(areas.LabelRow(y)[x - 1], areas.At(QPoint(x, y)));
+        QVERIFY(!areas.LabelRow(3));
+        QVERIFY(!areas.LabelRow(-1));
+        // And as runs: each the longest of one area, row by row from the left.
+        const std::vector<std::array<int, 4>> runs{{0, 1, 1, 0}, {0, 2, 1, 1}, {0, 3, 1, 2}, {0, 4, 1, 1},
+                                                   {0, 5, 1, 0}, {1, 1, 1, 0}, {1, 2, 3, 1}, {1, 5, 1, 0},
+                                                   {2, 1, 1, 0}, {2, 2, 3, 1}, {2, 5, 1, 0}};
+        QCOMPARE(areas.Runs().size(), runs.size());
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const FillAreas::Run &run = areas.Runs()[i];
+            QCOMPARE((std::array<int, 4>{run.y, run.x, run.n, run.area}), runs[i]);
+        }
     }
 
     void nextAndPreviousGoRoundTheEnds_data()

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "page/PageModel.h"
+
+#include <algorithm>
+
+namespace {
+
+bool ReadsBefore(QPoint a, QPoint b)
+{
+    return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+}
+
+} // namespace
+
+PageModel::PageModel(const QImage &canvas, const QRect &visible)
+    : PageModel(canvas, visible, QPoint(-1, -1))
+{
+}
+
+PageModel::PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOrigin)
+    : view_(visible & canvas.rect()), areas_(canvas, visible), shapes_(areas_)
+{
+    colourableIndex_.assign(static_cast<size_t>(AreaCount()), -1);
+    for (int a = 0; a < AreaCount(); ++a)
+        if ((Colour(a) & RGB_MASK) != 0 && VisibleSize(a) >= SpeckSize)
+            colourable_.push_back(a);
+    std::sort(colourable_.begin(), colourable_.end(),
+              [this](int a, int b) { return ReadsBefore(Anchor(a), Anchor(b)); });
+    for (size_t i = 0; i < colourable_.size(); ++i)
+        colourableIndex_[static_cast<size_t>(colourable_[i])] = static_cast<int>(i);
+
+    const QRect view = Visible();
+    const QPoint middle(view.left() + view.width() / 2, view.top() + view.height() / 2);
+    qint64 nearest = 0;
+    for (int a : colourable_) {
+        const QPoint d = Anchor(a) - middle;
+        const qint64 distance = static_cast<qint64>(d.x()) * d.x() + static_cast<qint64>(d.y()) * d.y();
+        // In reading order already: the first of those as near stays.
+        if (start_ < 0 || distance < nearest) {
+            start_ = a;
+            nearest = distance;
+        }
+    }
+
+    BuildRoutes(arrowOrigin == QPoint(-1, -1) ? StartPosition() : arrowOrigin);
+
+    std::vector<ScanTree::Item> items;
+    items.reserve(colourable_.size());
+    for (int a : colourable_)
+        items.push_back({Anchor(a), Bounds(a), VisibleSize(a)});
+    scan_ = ScanTree(std::move(items), view);
+}
+
+bool PageModel::IsColourable(int area) const
+{
+    return ColourableIndex(area) >= 0;
+}
+
+int PageModel::ColourableIndex(int area) const
+{
+    return area >= 0 && area < AreaCount() ? colourableIndex_[static_cast<size_t>(area)] : -1;
+}
+
+QPoint PageModel::StartPosition() const
+{
+    if (start_ >= 0)
+        return Anchor(start_);
+    const QRect view = Visible();
+    return QPoint(view.left() + view.width() / 2, view.top() + view.height() / 2);
+}
+
+QString PageModel::Location(int area) const
+{
+    if (area < 0 || area >= AreaCount())
+        return QString();
+    return LocationWords(Anchor(area), Visible());
+}
+
+QString PageModel::LocationWords(QPoint p, const QRect &view)
+{
+    if (view.isEmpty())
+        return QString();
+    // Thirds of the view; a point outside it belongs to the nearest.
+    const int column = std::clamp((p.x() - view.left()) * 3 / view.width(), 0, 2);
+    const int row = std::clamp((p.y() - view.top()) * 3 / view.height(), 0, 2);
+    static const char *const words[3][3] = {
+        {"in alto a sinistra", "in alto", "in alto a destra"},
+        {"a sinistra", "al centro", "a destra"},
+        {"in basso a sinistra", "in basso", "in basso a destra"},
+    };
+    return QString::fromLatin1(words[row][column]);
+}
+
+int PageModel::Next(QPoint cursor) const
+{
+    if (colourable_.empty())
+        return -1;
+    const int n = static_cast<int>(colourable_.size());
+    const int at = ColourableIndex(AreaAt(cursor));
+    if (at >= 0)
+        return colourable_[static_cast<size_t>((at + 1) % n)];
+    for (int a : colourable_)
+        if (ReadsBefore(cursor, Anchor(a)))
+            return a;
+    return colourable_.front();
+}
+
+int PageModel::Previous(QPoint cursor) const
+{
+    if (colourable_.empty())
+        return -1;
+    const int n = static_cast<int>(colourable_.size());
+    const int at = ColourableIndex(AreaAt(cursor));
+    if (at >= 0)
+        return colourable_[static_cast<size_t>((at + n - 1) % n)];
+    for (auto it = colourable_.rbegin(); it != colourable_.rend(); ++it)
+        if (ReadsBefore(Anchor(*it), cursor))
+            return *it;
+    return colourable_.back();
+}
+
+int PageModel::ArrowTarget(QPoint cursor, ArrowRoutes::Direction direction) const
+{
+    const int place = routes_.Target(cursor, direction, ColourableIndex(AreaAt(cursor)));
+    return place < 0 ? -1 : colourable_[static_cast<size_t>(place)];
+}
+
+void PageModel::SetArrowOrigin(QPoint origin)
+{
+    if (origin != routes_.Origin())
+        BuildRoutes(origin);
+}
+
+void PageModel::BuildRoutes(QPoint origin)
+{
+    std::vector<QPoint> anchors;
+    std::vector<int> sizes;
+    anchors.reserve(colourable_.size());
+    sizes.reserve(colourable_.size());
+    for (int a : colourable_) {
+        anchors.push_back(Anchor(a));
+        sizes.push_back(VisibleSize(a));
+    }
+    routes_ = ArrowRoutes(std::move(anchors), origin, std::move(sizes));
+}

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "page/AreaShapes.h"
+#include "page/ArrowRoutes.h"
+#include "page/FillAreas.h"
+#include "page/ScanTree.h"
+
+#include <QImage>
+#include <QRegion>
+#include <QString>
+#include <span>
+#include <vector>
+
+// The drawing as a child colours it without pointing precisely: its areas
+// through the window, which of them are for colouring, where a cursor sent
+// to each lands, and the ways to go from one to another with Page Down and
+// Page Up, the arrows and one-switch scanning. Built from the canvas as it
+// is; after any change of the canvas it is built anew.
+//
+// Areas are numbered as FillAreas numbers them. The areas for
+// colouring ("colourable") are those not black and of SpeckSize visible
+// pixels or more; the others (the outline, specks) stay reachable a pixel
+// at a time.
+class PageModel {
+public:
+    // Below this many visible pixels an area is a speck. Specks on the pages
+    // are stray pixels and gaps where lines meet (1 to 4 pixels) and the
+    // petals of the spring flowers (24 to 27): each of those fits inside the
+    // cursor's rings (9 by 9 pixels), so a child could not see it under the
+    // cursor, and the petals alone would add 69 stops to spring's 15. The
+    // smallest shape drawn to be coloured has 69 (in spring's tree).
+    static constexpr int SpeckSize = 30;
+
+    // The arrows start out from StartPosition().
+    PageModel(const QImage &canvas, const QRect &visible);
+    // The arrows start out from `arrowOrigin`.
+    PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOrigin);
+
+    QRect Visible() const { return view_; }
+
+    // Every area with a pixel in view.
+    int AreaCount() const { return areas_.Count(); }
+    int AreaAt(QPoint p) const { return areas_.At(p); } // -1 out of view
+    bool IsColourable(int area) const;
+    QRgb Colour(int area) const { return areas_.Colour(area); }
+    int VisibleSize(int area) const { return areas_.VisibleSize(area); }
+    // Where the cursor lands on the area: its visible pixel farthest from
+    // its edge (see AreaShapes).
+    QPoint Anchor(int area) const { return shapes_.Anchor(area); }
+    QRect Bounds(int area) const { return shapes_.Bounds(area); }
+    // The area's visible pixels, for its highlight.
+    std::span<const Platform::FillRun> Runs(int area) const { return shapes_.Runs(area); }
+    QRegion Region(int area) const { return shapes_.Region(area); }
+    // Where the anchor lies in the view, in words: "in alto a sinistra".
+    QString Location(int area) const;
+    static QString LocationWords(QPoint p, const QRect &view);
+
+    // The colourable areas in Page Down order: reading order of anchors.
+    const std::vector<int> &Colourable() const { return colourable_; }
+    // An area's place in Colourable(), -1 for one not colourable.
+    int ColourableIndex(int area) const;
+
+    // The area the cursor starts on when the drawing opens: the colourable
+    // one whose anchor lies nearest the middle of the view (-1 when there is
+    // none), and where the cursor starts: its anchor, or the middle.
+    int Start() const { return start_; }
+    QPoint StartPosition() const;
+
+    // Page Down and Page Up: the colourable area after (before) the one
+    // under the cursor, round the ends; from a pixel of no colourable area,
+    // the first whose anchor comes after (the last before) it in reading
+    // order. -1 when there is no colourable area.
+    int Next(QPoint cursor) const;
+    int Previous(QPoint cursor) const;
+
+    // The colourable area an arrow takes the cursor to, -1 when none lies
+    // that way (see ArrowRoutes); from a pixel off the anchors, another area
+    // than the cursor's.
+    int ArrowTarget(QPoint cursor, ArrowRoutes::Direction direction) const;
+    // The arrows' routes are quickest from where the child starts looking:
+    // the widget sets the origin wherever the cursor comes to rest by other
+    // means than an arrow (a pixel step, a jump, a press of the mouse), and
+    // builds the model after a fill with the cursor as origin.
+    void SetArrowOrigin(QPoint origin);
+    QPoint ArrowOrigin() const { return routes_.Origin(); }
+    const ArrowRoutes &Routes() const { return routes_; }
+
+    // One-switch scanning; items are positions in Colourable().
+    const ScanTree &Scan() const { return scan_; }
+
+private:
+    void BuildRoutes(QPoint origin);
+
+    QRect view_;
+    FillAreas areas_;
+    AreaShapes shapes_;
+    std::vector<int> colourable_;
+    std::vector<int> colourableIndex_; // per area
+    int start_ = -1;
+    ArrowRoutes routes_;
+    ScanTree scan_;
+};

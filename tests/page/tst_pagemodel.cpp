@@ -1,0 +1,415 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "page/PageModel.h"
+#include "support/Drawings.h"
+
+#include <QPainter>
+#include <QTest>
+#include <cmath>
+
+Q_DECLARE_METATYPE(ArrowRoutes::Direction)
+
+namespace {
+
+const QRect SeasonView(25, 25, 503, 431);
+const QRgb Black = qRgb(0, 0, 0);
+
+// A 60 by 100 page of bands, top to bottom, parted by black lines: white A,
+// white B with a speck of 25 pixels in a ring at its left, red C, white D
+// holding at its top a ring round 30 pixels (E) and one round 29 (F).
+QImage Bands()
+{
+    QImage image(60, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    for (int y : {20, 42, 64})
+        p.fillRect(0, y, 60, 2, Qt::black);
+    p.fillRect(0, 44, 60, 20, Qt::red);
+    p.fillRect(2, 23, 7, 7, Qt::black); // the speck's ring
+    p.fillRect(3, 24, 5, 5, Qt::white);
+    p.fillRect(40, 67, 8, 7, Qt::black); // E's ring
+    p.fillRect(41, 68, 6, 5, Qt::white);
+    p.fillRect(50, 67, 8, 7, Qt::black); // F's ring
+    p.fillRect(51, 68, 6, 5, Qt::white);
+    p.end();
+    image.setPixel(56, 72, Black);
+    return image;
+}
+
+// Presses the arrow toward the area's anchor until the cursor lands there;
+// the presses, or -1 when a press goes nowhere, goes another way than
+// pressed, or comes back to where the cursor has been.
+int Presses(const PageModel &page, QPoint from, int area)
+{
+    const QPoint goal = page.Anchor(area);
+    QList<QPoint> seen;
+    QPoint at = from;
+    while (at != goal) {
+        if (seen.contains(at))
+            return -1;
+        seen.append(at);
+        const ArrowRoutes::Direction d = ArrowRoutes::Toward(at, goal);
+        const int next = page.ArrowTarget(at, d);
+        if (next < 0 || ArrowRoutes::Toward(at, page.Anchor(next)) != d)
+            return -1;
+        at = page.Anchor(next);
+    }
+    return static_cast<int>(seen.size());
+}
+
+// The straight-line distance from a pixel of an area to the nearest pixel
+// of another area or out of view, looked for no farther than `reach`.
+double Clearance(const PageModel &page, QPoint p, int reach)
+{
+    const int area = page.AreaAt(p);
+    double nearest = reach + 1;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (page.AreaAt(p + QPoint(dx, dy)) != area)
+                nearest = std::min(nearest, std::hypot(dx, dy));
+    return nearest;
+}
+
+} // namespace
+
+class TestPageModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stopsAreTheAreasToColour()
+    {
+        const PageModel page(Bands(), QRect(0, 0, 60, 100));
+        const int a = page.AreaAt(QPoint(30, 5)), b = page.AreaAt(QPoint(30, 35)), c = page.AreaAt(QPoint(30, 50)),
+                  d = page.AreaAt(QPoint(30, 90)), e = page.AreaAt(QPoint(43, 70)), f = page.AreaAt(QPoint(53, 70));
+        QCOMPARE(page.VisibleSize(e), 30);
+        QCOMPARE(page.VisibleSize(f), 29);
+        // In reading order of where the cursor lands; E's anchor lies above
+        // D's.
+        QCOMPARE(page.Colourable(), (std::vector<int>{a, b, c, e, d}));
+        QVERIFY(!page.IsColourable(f));
+        QVERIFY(!page.IsColourable(page.AreaAt(QPoint(5, 26)))); // the speck
+        QVERIFY(!page.IsColourable(page.AreaAt(QPoint(30, 20)))); // a black line
+        QVERIFY(!page.IsColourable(page.AreaAt(QPoint(56, 72)))); // a black pixel
+        for (size_t i = 0; i < page.Colourable().size(); ++i)
+            QCOMPARE(page.ColourableIndex(page.Colourable()[i]), static_cast<int>(i));
+        // The band holding the middle of the view.
+        QCOMPARE(page.Start(), c);
+        QCOMPARE(page.StartPosition(), page.Anchor(c));
+    }
+
+    void pageDownAndUp_data()
+    {
+        QTest::addColumn<QPoint>("cursor");
+        QTest::addColumn<QPoint>("next");     // a pixel of the area expected
+        QTest::addColumn<QPoint>("previous"); // likewise
+        const QPoint a(30, 5), b(30, 35), c(30, 50), d(30, 90), e(43, 70);
+        QTest::newRow("in the first") << QPoint(59, 19) << b << d;
+        QTest::newRow("in the last") << QPoint(0, 99) << a << e;
+        QTest::newRow("in one above the last") << QPoint(44, 69) << d << c;
+        QTest::newRow("on a line") << QPoint(30, 20) << b << a;
+        QTest::newRow("on the speck") << QPoint(5, 26) << b << a;
+        QTest::newRow("on a too small area") << QPoint(53, 70) << d << e;
+        QTest::newRow("out of view") << QPoint(-5, 200) << a << d;
+    }
+
+    void pageDownAndUp()
+    {
+        QFETCH(QPoint, cursor);
+        QFETCH(QPoint, next);
+        QFETCH(QPoint, previous);
+        const PageModel page(Bands(), QRect(0, 0, 60, 100));
+        QCOMPARE(page.Next(cursor), page.AreaAt(next));
+        QCOMPARE(page.Previous(cursor), page.AreaAt(previous));
+    }
+
+    void seasonStops_data()
+    {
+        QTest::addColumn<int>("season");
+        QTest::addColumn<int>("stops"); // -1: not counted by hand
+        // Spring: 141 areas, 126 of them outline or specks under 30 pixels;
+        // winter: 524, 479 of them outline and 7 single white pixels.
+        QTest::newRow("spring") << 0 << 15;
+        QTest::newRow("summer") << 1 << -1;
+        QTest::newRow("autumn") << 2 << -1;
+        QTest::newRow("winter") << 3 << 38;
+    }
+
+    // Every stop of Page Down is an area to colour and every area to colour
+    // is one; going round from the start meets each once.
+    void seasonStops()
+    {
+        QFETCH(int, season);
+        QFETCH(int, stops);
+        const QImage canvas = Drawings::SeasonCanvas(season);
+        QVERIFY(!canvas.isNull());
+        const PageModel page(canvas, SeasonView);
+        if (stops >= 0)
+            QCOMPARE(static_cast<int>(page.Colourable().size()), stops);
+        for (int area = 0; area < page.AreaCount(); ++area) {
+            const bool black = page.Colour(area) == Black;
+            QCOMPARE(page.IsColourable(area), !black && page.VisibleSize(area) >= 30);
+        }
+        QVERIFY(page.IsColourable(page.Start()));
+        QList<int> met{page.Start()};
+        QPoint cursor = page.StartPosition();
+        for (;;) {
+            const int from = page.AreaAt(cursor);
+            const int next = page.Next(cursor);
+            cursor = page.Anchor(next);
+            QCOMPARE(page.Previous(cursor), from);
+            if (next == page.Start())
+                break;
+            QVERIFY(!met.contains(next));
+            met.append(next);
+        }
+        QCOMPARE(met.size(), page.Colourable().size());
+    }
+
+    void anchorDeepInside_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<QRect>("view");
+        QTest::addColumn<QPoint>("inside"); // a pixel of the area
+        QTest::addColumn<QPoint>("anchor");
+        QTest::addColumn<int>("depth");
+
+        // 21 by 11 white in black: its middle row lies 5 pixels deep from
+        // x 7 to 17; the one in the middle.
+        QImage box(25, 15, QImage::Format_RGB32);
+        box.fill(Qt::black);
+        QPainter(&box).fillRect(2, 2, 21, 11, Qt::white);
+        QTest::newRow("box") << box << box.rect() << QPoint(2, 2) << QPoint(12, 7) << 5;
+        // The same with a black dot 2 pixels left of the middle: the deepest
+        // are those 5 pixels from the dot's neighbours too, x 16 and 17.
+        QImage dotted = box;
+        dotted.setPixel(10, 7, Black);
+        QTest::newRow("box with a dot") << dotted << dotted.rect() << QPoint(2, 2) << QPoint(16, 7) << 5;
+        // The window's edge is an edge: a white page seen through a window
+        // is deepest in the window's middle (four pixels as near it: the
+        // first).
+        QImage white(100, 100, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QTest::newRow("cut by the window") << white << QRect(10, 20, 40, 20) << QPoint(10, 20) << QPoint(29, 29)
+                                           << 9;
+        // A line two pixels wide has no inside: its middle.
+        QImage line(20, 10, QImage::Format_RGB32);
+        line.fill(Qt::black);
+        QPainter(&line).fillRect(3, 4, 14, 2, Qt::red);
+        QTest::newRow("thin line") << line << line.rect() << QPoint(5, 5) << QPoint(9, 4) << 0;
+    }
+
+    void anchorDeepInside()
+    {
+        QFETCH(QImage, image);
+        QFETCH(QRect, view);
+        QFETCH(QPoint, inside);
+        QFETCH(QPoint, anchor);
+        QFETCH(int, depth);
+        const PageModel page(image, view);
+        const int area = page.AreaAt(inside);
+        QVERIFY(area >= 0);
+        QCOMPARE(page.Anchor(area), anchor);
+        QCOMPARE(page.AreaAt(anchor), area);
+        const AreaShapes shapes(FillAreas(image, view));
+        QCOMPARE(shapes.Depth(area), depth);
+    }
+
+    // On every page each area to colour has its anchor off its edge, with
+    // a disc round it inside the area as wide as the depth says (less the
+    // measure's error), and on the small areas (snowflakes, leaves),
+    // measured pixel by pixel, no pixel clearly deeper.
+    void seasonAnchors_data()
+    {
+        seasonStops_data();
+    }
+
+    void seasonAnchors()
+    {
+        QFETCH(int, season);
+        const QImage canvas = Drawings::SeasonCanvas(season);
+        QVERIFY(!canvas.isNull());
+        const PageModel page(canvas, SeasonView);
+        const AreaShapes shapes(FillAreas(canvas, SeasonView));
+        for (int area : page.Colourable()) {
+            const QPoint anchor = page.Anchor(area);
+            QCOMPARE(page.AreaAt(anchor), area);
+            const int depth = shapes.Depth(area);
+            QVERIFY2(depth >= 1, qPrintable(QStringLiteral("area %1 at its edge").arg(area)));
+            const double clearance = Clearance(page, anchor, depth + 2);
+            QVERIFY2(clearance > 0.9 * depth,
+                     qPrintable(QStringLiteral("area %1: %2 deep, clear by %3").arg(area).arg(depth).arg(clearance)));
+            if (page.VisibleSize(area) > 1000)
+                continue;
+            for (const Platform::FillRun &run : page.Runs(area))
+                for (int x = run.x; x < run.x + run.n; ++x)
+                    QVERIFY2(Clearance(page, QPoint(x, run.y), depth + 3) <= 1.12 * clearance + 1,
+                             qPrintable(QStringLiteral("area %1: (%2, %3) deeper").arg(area).arg(x).arg(run.y)));
+        }
+    }
+
+    // The pixels of the sky, the house wall and a snowflake, as runs and as
+    // a region: exactly those of the area in view.
+    void pixelsOfAnArea_data()
+    {
+        QTest::addColumn<QPoint>("inside");
+        QTest::newRow("sky") << QPoint(30, 30);
+        QTest::newRow("wall") << QPoint(230, 224);
+        QTest::newRow("snowflake") << QPoint(40, 175);
+    }
+
+    void pixelsOfAnArea()
+    {
+        QFETCH(QPoint, inside);
+        const QImage canvas = Drawings::SeasonCanvas(3);
+        QVERIFY(!canvas.isNull());
+        const PageModel page(canvas, SeasonView);
+        const int area = page.AreaAt(inside);
+        QVERIFY(page.IsColourable(area));
+        std::vector<bool> fromRuns(static_cast<size_t>(canvas.width() * canvas.height()));
+        auto at = [&](int x, int y) { return fromRuns[static_cast<size_t>(y * canvas.width() + x)]; };
+        int count = 0;
+        for (const Platform::FillRun &run : page.Runs(area)) {
+            QVERIFY(run.n > 0);
+            count += run.n;
+            for (int x = run.x; x < run.x + run.n; ++x) {
+                QVERIFY(!at(x, run.y));
+                at(x, run.y) = true;
+            }
+        }
+        QCOMPARE(count, page.VisibleSize(area));
+        const QRegion region = page.Region(area);
+        QCOMPARE(region.boundingRect(), page.Bounds(area));
+        QVERIFY(region.rectCount() <= static_cast<int>(page.Runs(area).size()));
+        std::vector<bool> fromRegion(fromRuns.size());
+        for (const QRect &r : region)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    fromRegion[static_cast<size_t>(y * canvas.width() + x)] = true;
+        for (int y = SeasonView.top(); y <= SeasonView.bottom(); ++y)
+            for (int x = SeasonView.left(); x <= SeasonView.right(); ++x) {
+                const bool in = page.AreaAt(QPoint(x, y)) == area;
+                if (in != at(x, y) || in != fromRegion[static_cast<size_t>(y * canvas.width() + x)])
+                    QFAIL(qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+            }
+    }
+
+    void locationWords_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<QString>("words");
+        // The view's thirds: columns from x 193 and 361, rows from y 169
+        // and 313.
+        QTest::newRow("top left corner") << QPoint(25, 25) << QStringLiteral("in alto a sinistra");
+        QTest::newRow("last of the top left") << QPoint(192, 168) << QStringLiteral("in alto a sinistra");
+        QTest::newRow("first of the middle") << QPoint(193, 169) << QStringLiteral("al centro");
+        QTest::newRow("last of the middle") << QPoint(360, 312) << QStringLiteral("al centro");
+        QTest::newRow("first of the bottom right") << QPoint(361, 313) << QStringLiteral("in basso a destra");
+        QTest::newRow("top") << QPoint(276, 100) << QStringLiteral("in alto");
+        QTest::newRow("top right") << QPoint(500, 30) << QStringLiteral("in alto a destra");
+        QTest::newRow("left") << QPoint(30, 240) << QStringLiteral("a sinistra");
+        QTest::newRow("right") << QPoint(527, 240) << QStringLiteral("a destra");
+        QTest::newRow("bottom left") << QPoint(25, 455) << QStringLiteral("in basso a sinistra");
+        QTest::newRow("bottom") << QPoint(276, 455) << QStringLiteral("in basso");
+        QTest::newRow("out of view, beyond the bottom right") << QPoint(700, 500)
+                                                              << QStringLiteral("in basso a destra");
+    }
+
+    void locationWords()
+    {
+        QFETCH(QPoint, point);
+        QFETCH(QString, words);
+        QCOMPARE(PageModel::LocationWords(point, SeasonView), words);
+    }
+
+    void locationOfAnArea()
+    {
+        QImage image(90, 90, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter(&image).fillRect(61, 64, 25, 20, Qt::yellow);
+        const PageModel page(image, image.rect());
+        QCOMPARE(page.Location(page.AreaAt(QPoint(70, 70))), QStringLiteral("in basso a destra"));
+        QCOMPARE(page.Location(page.AreaAt(QPoint(10, 10))), QStringLiteral("al centro"));
+        QCOMPARE(page.Location(-1), QString());
+    }
+
+    void seasonArrows_data()
+    {
+        seasonStops_data();
+    }
+
+    // Pressing the arrow toward an area gets there from where the drawing
+    // opens, from every area, and from wherever the routes were set to
+    // start (an outline, a speck).
+    void seasonArrows()
+    {
+        QFETCH(int, season);
+        const QImage canvas = Drawings::SeasonCanvas(season);
+        QVERIFY(!canvas.isNull());
+        PageModel page(canvas, SeasonView);
+        auto arrivesFrom = [&page](QPoint from) {
+            for (int area : page.Colourable())
+                if (Presses(page, from, area) < 0)
+                    return false;
+            return true;
+        };
+        QVERIFY(arrivesFrom(page.StartPosition()));
+        for (int area : page.Colourable())
+            QVERIFY2(arrivesFrom(page.Anchor(area)), qPrintable(QStringLiteral("from area %1").arg(area)));
+        QList<QPoint> origins{QPoint(25, 25), QPoint(527, 455)};
+        for (int area = 0; area < page.AreaCount(); ++area)
+            if (!page.IsColourable(area) && page.VisibleSize(area) < 30) {
+                origins.append(page.Anchor(area));
+                break;
+            }
+        origins.append(page.Anchor(page.Colourable().back()));
+        for (const QPoint &origin : origins) {
+            page.SetArrowOrigin(origin);
+            QCOMPARE(page.ArrowOrigin(), origin);
+            QVERIFY2(arrivesFrom(origin), qPrintable(QStringLiteral("from (%1, %2)").arg(origin.x()).arg(origin.y())));
+            for (int area : page.Colourable())
+                QVERIFY(arrivesFrom(page.Anchor(area)));
+        }
+    }
+
+    void arrowsBetweenBands_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<ArrowRoutes::Direction>("direction");
+        QTest::addColumn<QPoint>("to"); // a pixel of the area expected, or (-1, -1) for none
+        QTest::newRow("down from a line") << QPoint(30, 43) << ArrowRoutes::Down << QPoint(30, 50);
+        QTest::newRow("up from a line") << QPoint(30, 43) << ArrowRoutes::Up << QPoint(30, 35);
+        QTest::newRow("nothing up from the top") << QPoint(30, 0) << ArrowRoutes::Up << QPoint(-1, -1);
+        QTest::newRow("nothing down from the bottom") << QPoint(30, 99) << ArrowRoutes::Down << QPoint(-1, -1);
+        // From the red band's right end, only its own anchor lies left.
+        QTest::newRow("not to the cursor's own area") << QPoint(50, 55) << ArrowRoutes::Left << QPoint(-1, -1);
+    }
+
+    void arrowsBetweenBands()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(ArrowRoutes::Direction, direction);
+        QFETCH(QPoint, to);
+        const PageModel page(Bands(), QRect(0, 0, 60, 100));
+        QCOMPARE(page.ArrowTarget(from, direction), page.AreaAt(to));
+    }
+
+    void nothingToColour()
+    {
+        QImage black(50, 40, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        QImage specks = black;
+        specks.setPixel(10, 10, qRgb(255, 255, 255));
+        for (const QImage &image : {black, specks, black.convertToFormat(QImage::Format_Indexed8)}) {
+            const PageModel page(image, image.rect());
+            QVERIFY(page.Colourable().empty());
+            QCOMPARE(page.Start(), -1);
+            QCOMPARE(page.StartPosition(), QPoint(25, 20));
+            QCOMPARE(page.Next(QPoint(1, 1)), -1);
+            QCOMPARE(page.Previous(QPoint(1, 1)), -1);
+            QCOMPARE(page.ArrowTarget(QPoint(1, 1), ArrowRoutes::Right), -1);
+            QCOMPARE(page.Scan().NodeCount(), 1);
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestPageModel)
+#include "tst_pagemodel.moc"
