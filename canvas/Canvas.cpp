@@ -6,6 +6,7 @@
 #include "platform/imaging/FloodFill.h"
 
 #include <QAccessible>
+#include <QBrush>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -19,6 +20,41 @@ const QColor BackColor(64, 64, 64); // &H00404040&
 
 constexpr int RingInner = 2; // the cursor's black ring's distance from its pixel
 constexpr int ArmEnd = 12;   // how far its arms reach
+// An area of this many visible pixels or more is a large one to the ear,
+// and of fewer than SmallArea a small one.
+constexpr int LargeArea = 10000;
+constexpr int SmallArea = 300;
+
+// The highlight of the area under the cursor: thin black and white stripes
+// side by side, so that they show on any colour and the colour between them.
+const QBrush &HighlightBrush()
+{
+    static const QBrush brush = [] {
+        QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+        tile.fill(Qt::transparent);
+        for (int y = 0; y < 8; ++y) {
+            tile.setPixel((8 - y) % 8, y, qRgb(0, 0, 0));
+            tile.setPixel((9 - y) % 8, y, qRgb(255, 255, 255));
+        }
+        return QBrush(tile);
+    }();
+    return brush;
+}
+
+QString DirectionWords(ArrowRoutes::Direction direction)
+{
+    switch (direction) {
+    case ArrowRoutes::Left:
+        return QStringLiteral("a sinistra");
+    case ArrowRoutes::Right:
+        return QStringLiteral("a destra");
+    case ArrowRoutes::Up:
+        return QStringLiteral("in alto");
+    case ArrowRoutes::Down:
+        break;
+    }
+    return QStringLiteral("in basso");
+}
 
 // The background, then the picture unscaled at the top-left.
 void PaintCleanPage(QImage &image, const Picture &picture)
@@ -93,6 +129,11 @@ void Canvas::SetPicture(Picture picture, int season)
     season_ = season;
     PaintPicture();
     history_.OpenPage(season_, image_);
+    // A new page starts the cursor where the arrows reach everything soonest.
+    model_.emplace(image_, VisibleRect);
+    modelKey_ = image_.cacheKey();
+    cursor_ = model_->StartPosition();
+    DescriptionChanged();
 }
 
 void Canvas::PaintPicture()
@@ -142,17 +183,36 @@ void Canvas::ExtFloodFill(int x, int y, quint32 surface)
 {
     if (fillStyle_ != 0)
         return;
-    Changed(history_.Fill(image_, x, y, Palette::ToRgb(surface), Palette::ToRgb(fillColor_)));
+    const QRect changed = history_.Fill(image_, x, y, Palette::ToRgb(surface), Palette::ToRgb(fillColor_));
+    Changed(changed);
+    const QString colour = Palette::ColourWord(Palette::ToRgb(fillColor_));
+    if (!changed.isEmpty())
+        emit Announce(QStringLiteral("Colorata di %1").arg(colour));
+    else if (surface == fillColor_)
+        emit Announce(QStringLiteral("Già di questo colore: %1").arg(colour));
 }
 
 void Canvas::Undo()
 {
-    Changed(history_.Undo(image_));
+    const QRect changed = history_.Undo(image_);
+    Changed(changed);
+    emit Announce(changed.isEmpty() ? QStringLiteral("Niente da annullare") : QStringLiteral("Annullato"));
 }
 
 void Canvas::Redo()
 {
-    Changed(history_.Redo(image_));
+    const QRect changed = history_.Redo(image_);
+    Changed(changed);
+    emit Announce(changed.isEmpty() ? QStringLiteral("Niente da ripristinare") : QStringLiteral("Ripristinato"));
+}
+
+void Canvas::DescriptionChanged()
+{
+    // For the clients that keep the description: it reads afresh. (Qt sends
+    // the canvas itself with the event, not the words: a screen reader
+    // speaks each step from the announcement.)
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void Canvas::Changed(const QRect &changed)
@@ -160,38 +220,71 @@ void Canvas::Changed(const QRect &changed)
     if (changed.isEmpty())
         return;
     mayDiffer_ = true;
+    const QRect before = MarksRect();
     update(changed);
+    // The areas may have joined or parted: the highlight follows.
+    if (hasFocus())
+        update(before | MarksRect());
     DescriptionChanged();
 }
 
-const FillAreas &Canvas::Areas()
+const PageModel &Canvas::Model()
 {
-    // Every change of the image detaches it and gives it a new key.
-    if (!areas_ || areasKey_ != image_.cacheKey()) {
-        areas_.emplace(image_, VisibleRect);
-        areasKey_ = image_.cacheKey();
+    // Every change of the image detaches it and gives it a new key. The
+    // arrows then start from where the cursor is.
+    if (!model_ || modelKey_ != image_.cacheKey()) {
+        model_.emplace(image_, VisibleRect, cursor_);
+        modelKey_ = image_.cacheKey();
     }
-    return *areas_;
+    return *model_;
 }
 
 void Canvas::SetCursorPosition(QPoint position)
 {
     position.setX(std::clamp(position.x(), VisibleRect.left(), VisibleRect.right()));
     position.setY(std::clamp(position.y(), VisibleRect.top(), VisibleRect.bottom()));
-    if (position == cursor_)
-        return;
-    UpdateMark(cursor_);
+    if (position != cursor_) {
+        RepaintMarks(position);
+        cursor_ = position;
+        DescriptionChanged();
+    }
+    if (model_)
+        model_->SetArrowOrigin(cursor_);
+}
+
+void Canvas::MoveCursor(QPoint position, bool fromArrow)
+{
+    const PageModel &model = Model();
+    const int was = model.AreaAt(cursor_);
+    position.setX(std::clamp(position.x(), VisibleRect.left(), VisibleRect.right()));
+    position.setY(std::clamp(position.y(), VisibleRect.top(), VisibleRect.bottom()));
+    RepaintMarks(position);
     cursor_ = position;
-    UpdateMark(cursor_);
+    // An arrow walks its routes; anywhere else the cursor comes to rest,
+    // the routes start afresh from there.
+    if (!fromArrow)
+        model_->SetArrowOrigin(cursor_);
     DescriptionChanged();
+    emit Announce(Where(!fromArrow && model.AreaAt(cursor_) == was));
 }
 
 void Canvas::JumpToArea(int step)
 {
-    const FillAreas &areas = Areas();
-    const int area = step < 0 ? areas.Previous(cursor_) : areas.Next(cursor_);
+    const PageModel &model = Model();
+    const int area = step < 0 ? model.Previous(cursor_) : model.Next(cursor_);
     if (area >= 0)
-        SetCursorPosition(areas.First(area));
+        MoveCursor(model.Anchor(area), false);
+}
+
+void Canvas::Arrow(ArrowRoutes::Direction direction)
+{
+    const PageModel &model = Model();
+    const int area = model.ArrowTarget(cursor_, direction);
+    if (area < 0) {
+        emit Announce(QStringLiteral("Nessuna area da colorare più %1").arg(DirectionWords(direction)));
+        return;
+    }
+    MoveCursor(model.Anchor(area), true);
 }
 
 void Canvas::PressAtCursor()
@@ -201,26 +294,36 @@ void Canvas::PressAtCursor()
 
 QString Canvas::Description()
 {
-    const FillAreas &areas = Areas();
-    const int area = areas.At(cursor_);
-    if (area < 0)
-        return QString();
-    QString word = Palette::AreaWord(areas.Colour(area));
-    if (word.isEmpty())
-        word = QStringLiteral("di un altro colore");
-    const int size = areas.VisibleSize(area);
-    return QStringLiteral("Cursore sul punto %1, %2: area %3 di %4, %5 di %6")
-        .arg(cursor_.x())
-        .arg(cursor_.y())
-        .arg(word, size == 1 ? QStringLiteral("1 punto") : QStringLiteral("%1 punti").arg(size))
-        .arg(area + 1)
-        .arg(areas.Count());
+    return Where(false);
 }
 
-void Canvas::DescriptionChanged()
+QString Canvas::Where(bool sameArea)
 {
-    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
+    const PageModel &model = Model();
+    const int area = model.AreaAt(cursor_);
+    if (area < 0)
+        return QString();
+    if (sameArea)
+        return QStringLiteral("Punto %1, %2").arg(cursor_.x()).arg(cursor_.y());
+    const QRgb colour = model.Colour(area);
+    if (model.IsColourable(area)) {
+        QString word = Palette::AreaWord(colour);
+        if (word.isEmpty())
+            word = QStringLiteral("di un altro colore");
+        const int size = model.VisibleSize(area);
+        const QString how = size >= LargeArea  ? QStringLiteral(" grande")
+                            : size < SmallArea ? QStringLiteral(" piccola")
+                                               : QString();
+        return QStringLiteral("Area %1%2, %3").arg(word, how, model.Location(area));
+    }
+    // The outline, or a speck too small to colour but by a pixel step.
+    const QString where = PageModel::LocationWords(cursor_, VisibleRect);
+    if ((colour & RGB_MASK) == 0)
+        return QStringLiteral("Contorno nero, %1").arg(where);
+    QString word = Palette::ColourWord(colour);
+    if (word.isEmpty())
+        word = QStringLiteral("di un altro colore");
+    return QStringLiteral("Puntino %1, %2").arg(word, where);
 }
 
 QImage Canvas::VisiblePicture()
@@ -247,9 +350,32 @@ QRect Canvas::MarkRect(QPoint position)
     return QRect(position - QPoint(ArmEnd + 1, ArmEnd + 1), QSize(2 * ArmEnd + 3, 2 * ArmEnd + 3));
 }
 
-void Canvas::UpdateMark(QPoint position)
+void Canvas::RepaintMarks(QPoint to)
 {
-    update(MarkRect(position) & VisibleRect);
+    // Within one area the highlight stays as it is: only the rings move.
+    const bool sameArea = model_ && modelKey_ == image_.cacheKey() && model_->AreaAt(to) == model_->AreaAt(cursor_);
+    if (sameArea) {
+        update((MarkRect(cursor_) | MarkRect(to)) & VisibleRect);
+        return;
+    }
+    const QRect before = MarksRect();
+    const QPoint was = cursor_;
+    cursor_ = to;
+    update(before | MarksRect());
+    cursor_ = was;
+}
+
+QRect Canvas::MarksRect() const
+{
+    QRect marks = MarkRect(cursor_);
+    if (model_ && modelKey_ == image_.cacheKey()) {
+        const int area = model_->AreaAt(cursor_);
+        if (area >= 0)
+            marks |= model_->Bounds(area);
+    } else {
+        marks = VisibleRect; // the areas are not known yet: all of it
+    }
+    return marks & VisibleRect;
 }
 
 void Canvas::paintEvent(QPaintEvent *)
@@ -263,6 +389,18 @@ void Canvas::paintEvent(QPaintEvent *)
     painter.drawImage(rect(), image_);
     if (marksHidden_ || !hasFocus())
         return;
+    // The area a press would fill, striped over its colour.
+    const PageModel &model = Model();
+    const int area = model.AreaAt(cursor_);
+    if (area >= 0) {
+        painter.save();
+        // The pixel under the cursor and its neighbours stay as they are.
+        const int clear = RingInner + 2;
+        painter.setClipRegion((model.Region(area) & VisibleRect)
+                              - QRegion(cursor_.x() - clear, cursor_.y() - clear, 2 * clear + 1, 2 * clear + 1));
+        painter.fillRect(model.Bounds(area), HighlightBrush());
+        painter.restore();
+    }
     // The cursor's mark, kept inside the view: rings black, white, black,
     // round the pixel and its neighbours, and arms, black with white edges,
     // to find the rings at a glance.
@@ -291,6 +429,10 @@ void Canvas::mousePressEvent(QMouseEvent *event)
     event->accept();
     const QPointF pos =
         UnderPointer(event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0))), devicePixelRatioF());
+    // The keyboard's cursor goes where the pointer pressed, for whoever
+    // goes on with the keys.
+    if (VisibleRect.contains(pos.toPoint()))
+        SetCursorPosition(QPoint(static_cast<int>(pos.x()), static_cast<int>(pos.y())));
     emit MouseDown(static_cast<int>(event->button()), static_cast<int>(event->modifiers()),
                    static_cast<float>(pos.x()), static_cast<float>(pos.y()));
 }
@@ -299,23 +441,35 @@ void Canvas::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
-    const int step = mods == Qt::ShiftModifier ? FastStep : 1;
-    if (mods == Qt::NoModifier || mods == Qt::ShiftModifier) {
-        switch (key) {
-        case Qt::Key_Left:
-            SetCursorPosition(cursor_ - QPoint(step, 0));
+    ArrowRoutes::Direction direction = ArrowRoutes::Left;
+    QPoint step;
+    switch (key) {
+    case Qt::Key_Left:
+        step = QPoint(-1, 0);
+        break;
+    case Qt::Key_Right:
+        direction = ArrowRoutes::Right;
+        step = QPoint(1, 0);
+        break;
+    case Qt::Key_Up:
+        direction = ArrowRoutes::Up;
+        step = QPoint(0, -1);
+        break;
+    case Qt::Key_Down:
+        direction = ArrowRoutes::Down;
+        step = QPoint(0, 1);
+        break;
+    default:
+        break;
+    }
+    if (!step.isNull()) {
+        if (mods == Qt::NoModifier) {
+            Arrow(direction);
             return;
-        case Qt::Key_Right:
-            SetCursorPosition(cursor_ + QPoint(step, 0));
+        }
+        if (mods == Qt::ShiftModifier || mods == Qt::ControlModifier) {
+            MoveCursor(cursor_ + step * (mods == Qt::ControlModifier ? FastStep : 1), false);
             return;
-        case Qt::Key_Up:
-            SetCursorPosition(cursor_ - QPoint(0, step));
-            return;
-        case Qt::Key_Down:
-            SetCursorPosition(cursor_ + QPoint(0, step));
-            return;
-        default:
-            break;
         }
     }
     if (mods == Qt::NoModifier) {
@@ -342,12 +496,12 @@ void Canvas::keyPressEvent(QKeyEvent *event)
 
 void Canvas::focusInEvent(QFocusEvent *event)
 {
-    UpdateMark(cursor_);
+    update(MarksRect());
     QWidget::focusInEvent(event);
 }
 
 void Canvas::focusOutEvent(QFocusEvent *event)
 {
-    UpdateMark(cursor_);
+    update(MarksRect());
     QWidget::focusOutEvent(event);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "page/FillAreas.h"
 #include "page/PageHistory.h"
+#include "page/PageModel.h"
 #include "platform/imaging/Picture.h"
 
 #include <QImage>
@@ -16,9 +16,14 @@
 // handed to print, save and copy. To assistive technology it is the canvas
 // itself, whose actions fill and jump from area to area.
 //
-// A press reports MouseDown for the window's handler to fill with; the keys
-// move the cursor (a pixel, ten with Shift), Page Down and Page Up jump to
-// the next or previous area, Space, Return and Enter press at the cursor.
+// A press reports MouseDown for the window's handler to fill with. The keys
+// need no precision: an arrow takes the cursor to the next area to colour
+// that way, Page Down and Page Up to the next or previous one, and Space,
+// Return and Enter press where it is; with the focus, the whole area under
+// the cursor is highlighted, so a child sees what a press will fill. Shift
+// with an arrow moves the cursor a pixel, Ctrl ten, so that every pixel,
+// outlines and specks too, can be reached. Each step is told to a screen
+// reader in a sentence (Announce).
 class Canvas : public QWidget {
     Q_OBJECT
 
@@ -28,7 +33,7 @@ public:
     static constexpr QRect VisibleRect{25, 25, 503, 431};
     // The page of a picture that is no season's.
     static constexpr int NoSeason = PageHistory::NoKey;
-    // Pixels a Shift+arrow moves the cursor.
+    // Pixels a Ctrl+arrow moves the cursor.
     static constexpr int FastStep = 10;
 
     // Covers `size` from the parent's top-left corner, behind its controls.
@@ -64,18 +69,23 @@ public:
     void Undo();
     void Redo();
 
-    // The areas a press in view can fill, numbered in the keyboard's jump
-    // order; kept until the canvas changes.
-    const FillAreas &Areas();
+    // The page as the keys and scanning see it: its areas, those to colour,
+    // their anchors and routes; built afresh when the canvas has changed.
+    const PageModel &Model();
 
-    // The keyboard cursor: a pixel of the visible canvas.
+    // The keyboard cursor: a pixel of the visible canvas. Set, it becomes
+    // where the arrows start from.
     QPoint CursorPosition() const { return cursor_; }
     void SetCursorPosition(QPoint position);
-    // To the first pixel of the area `step` areas on (+1, -1).
+    // To the anchor of the area to colour `step` areas on (+1, -1), round
+    // the ends.
     void JumpToArea(int step);
+    // To the area to colour that way, if there is one.
+    void Arrow(ArrowRoutes::Direction direction);
     // A press at the cursor, as a click on its pixel.
     void PressAtCursor();
-    // Where the cursor is, in words, for assistive technology.
+    // Where the cursor is, in words, for assistive technology: "Area
+    // bianca grande, tutt'intorno".
     QString Description();
 
     // What the window shows over the visible canvas, one pixel per canvas
@@ -92,6 +102,8 @@ signals:
     // A press of any mouse button, at the canvas pixel it landed on
     // (Button and Shift as Qt gives them).
     void MouseDown(int button, int shift, float x, float y);
+    // A sentence for a screen reader to say: what a key or a fill did.
+    void Announce(const QString &sentence);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -107,7 +119,16 @@ private:
     // A change of the canvas, to the screen and to assistive technology.
     void Changed(const QRect &changed);
     void DescriptionChanged();
-    void UpdateMark(QPoint position);
+    // The cursor to `position`, the mark and the highlight repainted; says
+    // where it went (with `what` when the area is the same).
+    void MoveCursor(QPoint position, bool fromArrow);
+    // What the marks cover around the cursor: its rings and its area.
+    QRect MarksRect() const;
+    // Repaints what changes as the cursor goes to `to`.
+    void RepaintMarks(QPoint to);
+    // The cursor's area in words; the pixel's coordinates when the area is
+    // the one it was on.
+    QString Where(bool sameArea);
 
     QImage image_;
     Picture picture_;
@@ -120,6 +141,6 @@ private:
     bool mayDiffer_ = false;
     QPoint cursor_;
     bool marksHidden_ = false;
-    std::optional<FillAreas> areas_;
-    qint64 areasKey_ = 0; // the image's cache key when the areas were found
+    std::optional<PageModel> model_;
+    qint64 modelKey_ = 0; // the image's cache key when the model was built
 };

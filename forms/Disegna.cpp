@@ -12,6 +12,7 @@
 #include "page/PageExport.h"
 #include "page/Palette.h"
 #include "platform/desktop/AccessibleWindows.h"
+#include "platform/desktop/Announcer.h"
 #include "platform/desktop/Twips.h"
 #include "platform/desktop/WindowServices.h"
 #include "platform/print/PrintService.h"
@@ -118,6 +119,7 @@ void Disegna::BuildControls()
     // canvas, then the image controls on its surface, then the picture
     // boxes and frames in front of them.
     canvas_ = new Canvas(this, QSize(ClientWidth, ClientHeight), PageHistory::OfThisRun());
+    announcer_ = new Announcer(this);
 
     image14_ = new ImageControl(this);
     image14_->setObjectName(QStringLiteral("Image14"));
@@ -244,6 +246,7 @@ void Disegna::BuildControls()
 void Disegna::Wire()
 {
     connect(canvas_, &Canvas::MouseDown, this, &Disegna::Form_MouseDown);
+    connect(canvas_, &Canvas::Announce, announcer_, &Announcer::Announce);
     for (const PencilPlace &place : PencilPlaces) {
         const int number = place.controlNumber;
         ImageControl *pencil = Pencil(number);
@@ -310,6 +313,7 @@ void Disegna::Image_Click(int controlNumber)
     canvas_->SetFillColor(pencil->colour);
     image17_->SetPicture(Pencil(controlNumber)->GetPicture());
     image17_->setAccessibleName(IndicatorName(pencil->colour));
+    announcer_->Announce(image17_->accessibleName());
 }
 
 void Disegna::Command1_Click()
@@ -327,6 +331,7 @@ void Disegna::PrintForm()
     // The client area as the screen shows it, controls included, taken
     // now; the print system, however slow, is the worker's to wait for.
     Platform::QueuePrint(canvas_->WindowPicture());
+    announcer_->Announce(QStringLiteral("Stampa del disegno"));
 }
 
 void Disegna::Command2_Click()
@@ -336,6 +341,7 @@ void Disegna::Command2_Click()
     // module routine the pencils share.
     sndPlaySound("suoni\\FLOP.wav", SND_ASYNC);
     canvas_->Restart();
+    announcer_->Announce(QStringLiteral("Disegno ricominciato"));
 }
 
 void Disegna::AniPushButton1_Press(qint16)

@@ -8,6 +8,7 @@
 #include <array>
 
 class AniPushButton;
+class Announcer;
 class ImageControl;
 class QFrame;
 class QPushButton;
@@ -75,4 +76,5 @@ private:
     QPushButton *command2_ = nullptr;
     AniPushButton *aniPushButton1_ = nullptr;
     RovingFocus *palette_ = nullptr; // the pencils as one keyboard stop
+    Announcer *announcer_ = nullptr; // what a screen reader says of each step
 };

@@ -69,11 +69,30 @@ QPoint PageModel::StartPosition() const
     return QPoint(view.left() + view.width() / 2, view.top() + view.height() / 2);
 }
 
+QPoint PageModel::Centre(int area) const
+{
+    qint64 x = 0, y = 0, n = 0;
+    for (const Platform::FillRun &run : Runs(area)) {
+        // Twice the run's middle, to stay in whole numbers.
+        x += static_cast<qint64>(run.n) * (2 * run.x + run.n - 1);
+        y += static_cast<qint64>(run.n) * 2 * run.y;
+        n += run.n;
+    }
+    if (n == 0)
+        return QPoint(-1, -1);
+    return QPoint(static_cast<int>((x + n) / (2 * n)), static_cast<int>((y + n) / (2 * n)));
+}
+
 QString PageModel::Location(int area) const
 {
     if (area < 0 || area >= AreaCount())
         return QString();
-    return LocationWords(Anchor(area), Visible());
+    // Where the area lies as a whole, not where the cursor lands in it. An
+    // area round most of the picture (the sky) lies all around it.
+    const QRect bounds = Bounds(area), view = Visible();
+    if (3 * bounds.width() >= 2 * view.width() && 3 * bounds.height() >= 2 * view.height())
+        return QStringLiteral("tutt'intorno");
+    return LocationWords(Centre(area), view);
 }
 
 QString PageModel::LocationWords(QPoint p, const QRect &view)

@@ -52,7 +52,10 @@ public:
     // The area's visible pixels, for its highlight.
     std::span<const Platform::FillRun> Runs(int area) const { return shapes_.Runs(area); }
     QRegion Region(int area) const { return shapes_.Region(area); }
-    // Where the anchor lies in the view, in words: "in alto a sinistra".
+    // The middle of the area's visible pixels (their mean).
+    QPoint Centre(int area) const;
+    // Where the area lies in the view, in words: "in alto a sinistra", by
+    // its middle; "tutt'intorno" for one round most of the view.
     QString Location(int area) const;
     static QString LocationWords(QPoint p, const QRect &view);
 

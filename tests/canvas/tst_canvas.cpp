@@ -7,6 +7,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -16,16 +18,34 @@ const QRgb White = qRgb(255, 255, 255);
 const QRgb Black = qRgb(0, 0, 0);
 const QPoint Middle = Canvas::VisibleRect.center(); // on the house wall
 
-// A plain window with a canvas over it, showing the small stand-in drawing.
+// Nine white boxes in three rows and columns, between black lines three
+// pixels wide, over the part of the canvas in view; a speck of white in the
+// middle of the line between the first two columns.
+Picture Grid()
+{
+    QImage image(553, 474, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            painter.fillRect(27 + column * 168, 27 + row * 144, 165, 141, Qt::white);
+    painter.end();
+    image.setPixel(193, 240, qRgb(255, 255, 255));
+    return std::make_shared<const QImage>(std::move(image));
+}
+
+// A plain window with a canvas over it, showing a drawing.
 struct Fixture {
     QWidget window;
     PageHistory history;
     Canvas *canvas;
-    Fixture()
+    QStringList said;
+    explicit Fixture(const Picture &picture = Drawings::Synthetic())
     {
         window.resize(730, 517);
         canvas = new Canvas(&window, window.size(), history);
-        canvas->SetPicture(Drawings::Synthetic());
+        canvas->SetPicture(picture);
+        QObject::connect(canvas, &Canvas::Announce, canvas, [this](const QString &sentence) { said << sentence; });
         window.show();
     }
     QImage Shown() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -45,33 +65,34 @@ class TestCanvas : public QObject {
     Q_OBJECT
 
 private slots:
-    // The cursor moves a pixel per arrow, ten with Shift, and never leaves
-    // the part of the canvas in view.
-    void keysMoveWithinTheView_data()
+    // Shift with an arrow moves the cursor a pixel, Ctrl ten, and never out
+    // of the part of the canvas in view.
+    void fineMovesWithinTheView_data()
     {
         QTest::addColumn<QPoint>("start");
         QTest::addColumn<int>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QPoint>("end");
-        const Qt::KeyboardModifiers none, shift(Qt::ShiftModifier);
-        QTest::newRow("left") << Middle << int(Qt::Key_Left) << none << Middle + QPoint(-1, 0);
-        QTest::newRow("right") << Middle << int(Qt::Key_Right) << none << Middle + QPoint(1, 0);
-        QTest::newRow("up") << Middle << int(Qt::Key_Up) << none << Middle + QPoint(0, -1);
-        QTest::newRow("down") << Middle << int(Qt::Key_Down) << none << Middle + QPoint(0, 1);
-        QTest::newRow("shift right") << Middle << int(Qt::Key_Right) << shift << Middle + QPoint(10, 0);
-        QTest::newRow("shift up") << Middle << int(Qt::Key_Up) << shift << Middle + QPoint(0, -10);
-        QTest::newRow("keypad arrow") << Middle << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::KeypadModifier)
-                                      << Middle + QPoint(0, 1);
-        QTest::newRow("left edge") << QPoint(25, 100) << int(Qt::Key_Left) << none << QPoint(25, 100);
-        QTest::newRow("right edge") << QPoint(527, 100) << int(Qt::Key_Right) << none << QPoint(527, 100);
-        QTest::newRow("top edge") << QPoint(100, 25) << int(Qt::Key_Up) << none << QPoint(100, 25);
-        QTest::newRow("bottom edge") << QPoint(100, 455) << int(Qt::Key_Down) << none << QPoint(100, 455);
-        QTest::newRow("shift stops at the edge") << QPoint(522, 100) << int(Qt::Key_Right) << shift << QPoint(527, 100);
-        QTest::newRow("ctrl arrow is not the cursor's")
-            << Middle << int(Qt::Key_Right) << Qt::KeyboardModifiers(Qt::ControlModifier) << Middle;
+        const Qt::KeyboardModifiers shift(Qt::ShiftModifier), ctrl(Qt::ControlModifier);
+        QTest::newRow("shift left") << Middle << int(Qt::Key_Left) << shift << Middle + QPoint(-1, 0);
+        QTest::newRow("shift right") << Middle << int(Qt::Key_Right) << shift << Middle + QPoint(1, 0);
+        QTest::newRow("shift up") << Middle << int(Qt::Key_Up) << shift << Middle + QPoint(0, -1);
+        QTest::newRow("shift down") << Middle << int(Qt::Key_Down) << shift << Middle + QPoint(0, 1);
+        QTest::newRow("ctrl right") << Middle << int(Qt::Key_Right) << ctrl << Middle + QPoint(10, 0);
+        QTest::newRow("ctrl up") << Middle << int(Qt::Key_Up) << ctrl << Middle + QPoint(0, -10);
+        QTest::newRow("keypad shift arrow") << Middle << int(Qt::Key_Down)
+                                            << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::KeypadModifier)
+                                            << Middle + QPoint(0, 1);
+        QTest::newRow("left edge") << QPoint(25, 100) << int(Qt::Key_Left) << shift << QPoint(25, 100);
+        QTest::newRow("right edge") << QPoint(527, 100) << int(Qt::Key_Right) << shift << QPoint(527, 100);
+        QTest::newRow("top edge") << QPoint(100, 25) << int(Qt::Key_Up) << shift << QPoint(100, 25);
+        QTest::newRow("bottom edge") << QPoint(100, 455) << int(Qt::Key_Down) << shift << QPoint(100, 455);
+        QTest::newRow("ctrl stops at the edge") << QPoint(522, 100) << int(Qt::Key_Right) << ctrl << QPoint(527, 100);
+        QTest::newRow("alt arrow is not the cursor's")
+            << Middle << int(Qt::Key_Right) << Qt::KeyboardModifiers(Qt::AltModifier) << Middle;
     }
 
-    void keysMoveWithinTheView()
+    void fineMovesWithinTheView()
     {
         QFETCH(QPoint, start);
         QFETCH(int, key);
@@ -82,6 +103,66 @@ private slots:
         QCOMPARE(f.canvas->CursorPosition(), start);
         QTest::keyClick(f.canvas, Qt::Key(key), modifiers);
         QCOMPARE(f.canvas->CursorPosition(), end);
+    }
+
+    // A plain arrow goes to the box that way, landing well inside it, and
+    // says where it went; where no box lies that way, it stays and says so.
+    void arrowsGoFromBoxToBox()
+    {
+        Fixture f(Grid());
+        const PageModel &model = f.canvas->Model();
+        const int middle = model.AreaAt(QPoint(276, 240));
+        QCOMPARE(model.AreaAt(f.canvas->CursorPosition()), middle); // where the window opens
+        const auto box = [&](int column, int row) { return model.AreaAt(QPoint(100 + 168 * column, 90 + 144 * row)); };
+        const struct {
+            int key;
+            int column, row;
+            const char *said;
+        } steps[] = {
+            {Qt::Key_Right, 2, 1, "Area bianca grande, a destra"},
+            {Qt::Key_Right, 2, 1, "Nessuna area da colorare più a destra"},
+            {Qt::Key_Up, 2, 0, "Area bianca grande, in alto a destra"},
+            {Qt::Key_Left, 1, 0, "Area bianca grande, in alto"},
+            {Qt::Key_Left, 0, 0, "Area bianca grande, in alto a sinistra"},
+            {Qt::Key_Up, 0, 0, "Nessuna area da colorare più in alto"},
+            {Qt::Key_Down, 0, 1, "Area bianca grande, a sinistra"},
+            {Qt::Key_Down, 0, 2, "Area bianca grande, in basso a sinistra"},
+        };
+        for (const auto &step : steps) {
+            f.said.clear();
+            QTest::keyClick(f.canvas, Qt::Key(step.key));
+            const int area = model.AreaAt(f.canvas->CursorPosition());
+            QCOMPARE(area, box(step.column, step.row));
+            QCOMPARE(f.canvas->CursorPosition(), model.Anchor(area));
+            QCOMPARE(f.said, QStringList{QString::fromUtf8(step.said)});
+        }
+    }
+
+    // Page Down and Page Up stop only on the boxes, never on the lines or
+    // the speck, which the fine moves still reach.
+    void jumpsSkipLinesAndSpecks()
+    {
+        Fixture f(Grid());
+        const PageModel &model = f.canvas->Model();
+        QSet<int> stops;
+        for (int i = 0; i < 9; ++i) {
+            QTest::keyClick(f.canvas, Qt::Key_PageDown);
+            const int area = model.AreaAt(f.canvas->CursorPosition());
+            QVERIFY(model.IsColourable(area));
+            QCOMPARE(model.Colour(area), White);
+            QCOMPARE(f.canvas->CursorPosition(), model.Anchor(area));
+            stops << area;
+        }
+        QCOMPARE(stops.size(), 9); // round them all
+        f.canvas->SetCursorPosition(QPoint(192, 240));
+        f.said.clear();
+        QTest::keyClick(f.canvas, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(f.canvas->CursorPosition(), QPoint(193, 240));
+        QCOMPARE(f.said, QStringList{QStringLiteral("Puntino bianco, al centro")});
+        QTest::keyClick(f.canvas, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(f.said.last(), QStringLiteral("Contorno nero, al centro"));
+        QTest::keyClick(f.canvas, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(f.said.last(), QStringLiteral("Punto 194, 241"));
     }
 
     void cursorClampedToTheView_data()
@@ -106,26 +187,21 @@ private slots:
     }
 
     // Space, Return and Enter press at the cursor's pixel as a click there
-    // does, once however long the key is held; Page Down and Page Up jump.
+    // does, once however long the key is held.
     void keysPressAndJump_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("presses");
-        QTest::addColumn<QPoint>("after");
-        QTest::newRow("space") << int(Qt::Key_Space) << 1 << Middle;
-        QTest::newRow("return") << int(Qt::Key_Return) << 1 << Middle;
-        QTest::newRow("enter") << int(Qt::Key_Enter) << 1 << Middle;
-        QTest::newRow("page down: the speck after the wall, none; round to the sky") << int(Qt::Key_PageDown) << 0
-                                                                                     << QPoint(25, 25);
-        QTest::newRow("page up: the black of the house before the wall") << int(Qt::Key_PageUp) << 0 << QPoint(100, 130);
-        QTest::newRow("a letter") << int(Qt::Key_A) << 0 << Middle;
+        QTest::newRow("space") << int(Qt::Key_Space) << 1;
+        QTest::newRow("return") << int(Qt::Key_Return) << 1;
+        QTest::newRow("enter") << int(Qt::Key_Enter) << 1;
+        QTest::newRow("a letter") << int(Qt::Key_A) << 0;
     }
 
     void keysPressAndJump()
     {
         QFETCH(int, key);
         QFETCH(int, presses);
-        QFETCH(QPoint, after);
         Fixture f;
         f.canvas->SetCursorPosition(Middle);
         QSignalSpy down(f.canvas, &Canvas::MouseDown);
@@ -136,7 +212,7 @@ private slots:
             const QPointF at(down.at(0).at(2).toFloat(), down.at(0).at(3).toFloat());
             QCOMPARE(QPoint(int(at.x()), int(at.y())), Middle);
         }
-        QCOMPARE(f.canvas->CursorPosition(), after);
+        QCOMPARE(f.canvas->CursorPosition(), Middle);
         // Held down, the key repeats; the press does not.
         f.canvas->SetCursorPosition(Middle);
         QTest::keyPress(f.canvas, Qt::Key(key));
@@ -170,12 +246,50 @@ private slots:
                 QCOMPARE(marked.pixel(c + QPoint(dx, dy)), White);
         QCOMPARE(f.canvas->VisiblePicture(), plain.copy(Canvas::VisibleRect));
 
-        const QRegion repainted = Repainted(f.canvas, [&] { QTest::keyClick(f.canvas, Qt::Key_Right); });
+        const QRegion repainted =
+            Repainted(f.canvas, [&] { QTest::keyClick(f.canvas, Qt::Key_Right, Qt::ShiftModifier); });
         QVERIFY(!repainted.isEmpty());
         QVERIFY((Canvas::MarkRect(c) | Canvas::MarkRect(c + QPoint(1, 0))).contains(repainted.boundingRect()));
 
         f.canvas->clearFocus();
         QTRY_COMPARE(f.Shown(), plain);
+    }
+
+    // With the focus, the whole area under the cursor is striped black and
+    // white, and nothing else; the picture handed on has no stripes.
+    void areaHighlighted()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        f.canvas->SetCursorPosition(Middle); // on the wall
+        f.canvas->clearFocus();
+        const QImage plain = f.Shown();
+        QVERIFY(f.Focus());
+        QTRY_VERIFY(f.Shown() != plain);
+        const QImage marked = f.Shown();
+        const QRect wall(104, 134, 252, 272);
+        const QRect rings = Canvas::MarkRect(Middle);
+        int black = 0, white = 0;
+        for (int y = Canvas::VisibleRect.top(); y <= Canvas::VisibleRect.bottom(); ++y)
+            for (int x = Canvas::VisibleRect.left(); x <= Canvas::VisibleRect.right(); ++x) {
+                const QPoint p(x, y);
+                if (rings.contains(p))
+                    continue;
+                if (!wall.contains(p)) {
+                    QCOMPARE(marked.pixel(p), plain.pixel(p));
+                    continue;
+                }
+                black += marked.pixel(p) == Black;
+                white += marked.pixel(p) == White;
+            }
+        // Stripes a pixel wide every eight, black and white side by side.
+        QVERIFY2(black > wall.width() * wall.height() / 10 && black < wall.width() * wall.height() / 6,
+                 qPrintable(QString::number(black)));
+        QVERIFY(white > wall.width() * wall.height() / 2);
+        QCOMPARE(f.canvas->VisiblePicture(), plain.copy(Canvas::VisibleRect));
+        // To another area, the stripes follow.
+        QTest::keyClick(f.canvas, Qt::Key_Up);
+        QTRY_COMPARE(f.Shown().pixel(150, 150), plain.pixel(150, 150));
     }
 
     void accessibleCanvas()
@@ -186,12 +300,11 @@ private slots:
         QVERIFY(iface);
         QCOMPARE(iface->role(), QAccessible::Canvas);
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Disegno da colorare"));
-        // Read afresh each time it is asked.
-        QCOMPARE(iface->text(QAccessible::Description),
-                 QStringLiteral("Cursore sul punto 300, 80: area bianca di 132033 punti, 1 di 3"));
+        // Read afresh each time it is asked: what a screen reader says on
+        // coming to the drawing.
+        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Area bianca grande, tutt'intorno"));
         f.canvas->SetCursorPosition(Middle);
-        QCOMPARE(iface->text(QAccessible::Description),
-                 QStringLiteral("Cursore sul punto 276, 240: area bianca di 68544 punti, 3 di 3"));
+        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Area bianca grande, al centro"));
         // Only the part in view counts as where it shows.
         QCOMPARE(iface->rect(), QRect(f.canvas->mapToGlobal(QPoint(25, 25)), QSize(503, 431)));
 
@@ -206,10 +319,11 @@ private slots:
         QSignalSpy down(f.canvas, &Canvas::MouseDown);
         actions->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(down.count(), 1);
+        const PageModel &model = f.canvas->Model();
         actions->doAction(QStringLiteral("PreviousArea"));
-        QCOMPARE(f.canvas->CursorPosition(), QPoint(100, 130));
+        QCOMPARE(f.canvas->CursorPosition(), model.Anchor(model.AreaAt(QPoint(300, 80)))); // the sky
         actions->doAction(QStringLiteral("NextArea"));
-        QCOMPARE(f.canvas->CursorPosition(), QPoint(104, 134));
+        QCOMPARE(f.canvas->CursorPosition(), model.Anchor(model.AreaAt(Middle)));
     }
 };
 

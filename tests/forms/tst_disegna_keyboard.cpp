@@ -28,12 +28,10 @@ const QRgb Red = qRgb(255, 0, 0);
 const QByteArray Flop = "suoni\\FLOP.wav";
 
 // The small stand-in drawing with a lone black pixel in the sky and a lone
-// white pixel in the black under the house wall. In view, in reading order
-// of their first pixels: the sky, the black dot, the black of the house
-// (joined to the frame under the bars), the wall, the white speck.
+// white pixel in the black under the house wall: two areas to colour, the
+// sky and the wall, and three that are not (the outline, the dot, the speck).
 const QPoint Dot(400, 60);
 const QPoint Speck(102, 420);
-const QList<QPoint> AreaFirsts = {QPoint(25, 25), Dot, QPoint(100, 130), QPoint(104, 134), Speck};
 
 Picture WithSpecks()
 {
@@ -273,27 +271,30 @@ private slots:
         Disegna *window = Shown();
         QVERIFY(TabTo(window, QStringLiteral("Canvas")));
         Canvas *cursor = CanvasOf(window);
-        QCOMPARE(cursor->CursorPosition(), Canvas::VisibleRect.center());
+        // It opens well inside the area nearest the middle: the wall.
+        const PageModel &model = cursor->Model();
+        QCOMPARE(cursor->CursorPosition(), model.Anchor(model.AreaAt(Canvas::VisibleRect.center())));
         for (int i = 0; i < 60; ++i)
-            QTest::keyClick(cursor, Qt::Key_Left, Qt::ShiftModifier);
+            QTest::keyClick(cursor, Qt::Key_Left, Qt::ControlModifier);
         for (int i = 0; i < 60; ++i)
-            QTest::keyClick(cursor, Qt::Key_Up, Qt::ShiftModifier);
+            QTest::keyClick(cursor, Qt::Key_Up, Qt::ControlModifier);
         QCOMPARE(cursor->CursorPosition(), QPoint(25, 25));
         for (int i = 0; i < 60; ++i)
-            QTest::keyClick(cursor, Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClick(cursor, Qt::Key_Right, Qt::ControlModifier);
         for (int i = 0; i < 60; ++i)
-            QTest::keyClick(cursor, Qt::Key_Down, Qt::ShiftModifier);
+            QTest::keyClick(cursor, Qt::Key_Down, Qt::ControlModifier);
         QCOMPARE(cursor->CursorPosition(), QPoint(527, 455));
-        QTest::keyClick(cursor, Qt::Key_Left);
+        QTest::keyClick(cursor, Qt::Key_Left, Qt::ShiftModifier);
         QCOMPARE(cursor->CursorPosition(), QPoint(526, 455));
         // Moving fills nothing and changes no colour.
         QCOMPARE(window->TheCanvas()->PersistentImage(), Drawings::CleanCanvas(window->GetPicture()));
         QVERIFY(sounds_.names.isEmpty());
     }
 
-    // Page Down and Page Up go from area to area in reading order of their
-    // first pixels in view, round the ends, single pixels included; after a
-    // fill joins areas, the order follows the canvas as it now is.
+    // Page Down and Page Up go from area to colour to area to colour, round
+    // the ends: the sky and the wall, never the outline, the dot or the
+    // speck, which the fine moves still reach and fill; after a fill joins
+    // areas, the stops follow the canvas as it now is.
     void jumpsFromAreaToArea()
     {
         Disegna *window = Shown();
@@ -302,60 +303,49 @@ private slots:
         QAccessibleInterface *canvas = Accessible(cursor);
         QCOMPARE(canvas->role(), QAccessible::Canvas);
         QCOMPARE(canvas->text(QAccessible::Name), QStringLiteral("Disegno da colorare"));
-        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 276, 240: area bianca di 68544 punti, 4 di 5"));
-
-        // From the wall (the window's middle): the speck, then round to the sky.
+        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Area bianca grande, al centro"));
+        const PageModel &model = cursor->Model();
+        const QPoint sky = model.Anchor(model.AreaAt(QPoint(300, 80)));
+        const QPoint wall = model.Anchor(model.AreaAt(QPoint(200, 200)));
+        QCOMPARE(cursor->CursorPosition(), wall);
         QList<QPoint> visited;
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 3; ++i) {
             QTest::keyClick(cursor, Qt::Key_PageDown);
             visited.append(cursor->CursorPosition());
         }
-        QCOMPARE(visited, (QList<QPoint>{Speck, AreaFirsts[0], AreaFirsts[1], AreaFirsts[2], AreaFirsts[3], Speck}));
+        QCOMPARE(visited, (QList<QPoint>{sky, wall, sky}));
+        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Area bianca grande, tutt'intorno"));
         QTest::keyClick(cursor, Qt::Key_PageUp);
-        QCOMPARE(cursor->CursorPosition(), AreaFirsts[3]);
-        // The same through the canvas's actions.
+        QCOMPARE(cursor->CursorPosition(), wall);
         canvas->actionInterface()->doAction(QStringLiteral("PreviousArea"));
-        QCOMPARE(cursor->CursorPosition(), AreaFirsts[2]);
-        canvas->actionInterface()->doAction(QStringLiteral("NextArea"));
-        canvas->actionInterface()->doAction(QStringLiteral("NextArea"));
-        QCOMPARE(cursor->CursorPosition(), Speck);
-        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 102, 420: area bianca di 1 punto, 5 di 5"));
+        QCOMPARE(cursor->CursorPosition(), sky);
 
-        // The speck in red: one pixel.
+        // The speck, reached a pixel at a time, in red: one pixel.
         Controls::Click(Pencil(window, 10));
         QVERIFY(TabTo(window, QStringLiteral("Canvas")));
+        cursor->SetCursorPosition(Speck + QPoint(-1, 0));
+        QTest::keyClick(cursor, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Puntino bianco, in basso a sinistra"));
         canvas->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QImage expected = Drawings::CleanCanvas(WithSpecks());
         expected.setPixel(Speck, Red);
         QCOMPARE(window->TheCanvas()->PersistentImage(), expected);
-        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 102, 420: area rossa di 1 punto, 5 di 5"));
+        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Puntino rosso, in basso a sinistra"));
 
-    }
-
-    // After a fill joins areas, the jumps follow the canvas as it now is:
-    // the sky filled black (the colour before any pencil) joins the frame,
-    // the black of the house and the dot.
-    void jumpsFollowTheCanvas()
-    {
-        Disegna *window = Shown();
-        QVERIFY(TabTo(window, QStringLiteral("Canvas")));
-        Canvas *cursor = CanvasOf(window);
+        // The sky filled black (as if no pencil) joins the outline: the
+        // wall alone is left to jump to; taken back, the sky is again.
+        window->TheCanvas()->SetFillColor(0x000000);
         cursor->SetCursorPosition(QPoint(300, 80));
         QTest::keyClick(cursor, Qt::Key_Space);
         QCOMPARE(window->TheCanvas()->PersistentImage().pixel(300, 80), Black);
-        QAccessibleInterface *canvas = Accessible(cursor);
-        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 300, 80: area nera di 148248 punti, 1 di 3"));
+        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Contorno nero, in alto"));
         QTest::keyClick(cursor, Qt::Key_PageDown);
-        QCOMPARE(cursor->CursorPosition(), AreaFirsts[3]);
-        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Cursore sul punto 104, 134: area bianca di 68544 punti, 2 di 3"));
+        QCOMPARE(cursor->CursorPosition(), wall);
         QTest::keyClick(cursor, Qt::Key_PageDown);
-        QCOMPARE(cursor->CursorPosition(), Speck);
-        QTest::keyClick(cursor, Qt::Key_PageDown);
-        QCOMPARE(cursor->CursorPosition(), AreaFirsts[0]);
-        // Taken back, the five areas are there again.
+        QCOMPARE(cursor->CursorPosition(), wall);
         QTest::keyClick(cursor, Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(cursor, Qt::Key_PageDown);
-        QCOMPARE(cursor->CursorPosition(), Dot);
+        QCOMPARE(cursor->CursorPosition(), sky);
     }
 
     // The mark is a guide on the screen: the picture that Ctrl+S saves and
@@ -364,7 +354,8 @@ private slots:
     {
         Disegna *window = Shown();
         QVERIFY(TabTo(window, QStringLiteral("Canvas")));
-        QTRY_COMPARE(window->grab().toImage().pixel(Canvas::VisibleRect.center() + QPoint(2, 0)), Black);
+        const QPoint at = CanvasOf(window)->CursorPosition();
+        QTRY_COMPARE(window->grab().toImage().pixel(at + QPoint(2, 0)), Black);
         QImage expected = window->TheCanvas()->PersistentImage().copy(Canvas::VisibleRect);
         expected.setPixel(QPoint(272, 32) - Canvas::VisibleRect.topLeft(), White); // Image14
         QCOMPARE(window->TheCanvas()->VisiblePicture().convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
@@ -382,7 +373,8 @@ private slots:
         white.fill(White);
         window->SetPicture(std::make_shared<const QImage>(white));
         QVERIFY(TabTo(window, QStringLiteral("Canvas")));
-        QTRY_COMPARE(window->grab().toImage().pixel(Canvas::VisibleRect.center() + QPoint(2, 0)), Black);
+        const QPoint at = CanvasOf(window)->CursorPosition();
+        QTRY_COMPARE(window->grab().toImage().pixel(at + QPoint(2, 0)), Black);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
         Platform::SetPrintToPdf(pdf);

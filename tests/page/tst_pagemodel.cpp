@@ -327,8 +327,20 @@ private slots:
         QPainter(&image).fillRect(61, 64, 25, 20, Qt::yellow);
         const PageModel page(image, image.rect());
         QCOMPARE(page.Location(page.AreaAt(QPoint(70, 70))), QStringLiteral("in basso a destra"));
-        QCOMPARE(page.Location(page.AreaAt(QPoint(10, 10))), QStringLiteral("al centro"));
+        QCOMPARE(page.Location(page.AreaAt(QPoint(10, 10))), QStringLiteral("tutt'intorno"));
         QCOMPARE(page.Location(-1), QString());
+        // A season's sky lies all around, wherever the cursor lands in it;
+        // the door, below the middle, by its own middle.
+        for (int season = 0; season < 4; ++season) {
+            const PageModel seasonPage(Drawings::SeasonCanvas(season), SeasonView);
+            int sky = 0; // the largest area
+            for (int a = 1; a < seasonPage.AreaCount(); ++a)
+                if (seasonPage.VisibleSize(a) > seasonPage.VisibleSize(sky))
+                    sky = a;
+            QCOMPARE(seasonPage.Location(sky), QStringLiteral("tutt'intorno"));
+            QCOMPARE(seasonPage.Location(seasonPage.AreaAt(QPoint(season == 1 ? 238 : 234, 320))),
+                     QStringLiteral("in basso"));
+        }
     }
 
     void seasonArrows_data()
