@@ -129,8 +129,8 @@ def test_visit_writes_only_named_files(app, case, cups, pulse):
         print("the sound server's client library found a key of its own")
     home, runtime, tmp = (re.escape(str(p)) for p in (case.home, case.runtime, case.tmp))
     # The folders that hold the key, and those whose times changed.
-    ignore = [rf"{home}/\.config .*", rf"{home}/\.config/pulse( .*|/.*)", rf"{home} .*", rf"{runtime} \d+ \d+ 700",
-              rf"{tmp} .*"]
+    ignore = [rf"{home}/\.config .*", rf"{home}/\.config/pulse .*", rf"{re.escape(str(key))} .*", rf"{home} .*",
+              rf"{runtime} \d+ \d+ 700", rf"{tmp} .*"]
     diff = compare_snapshots(before, snapshot(*folders_of(case)), ignore)
     assert not diff, f"files written that the README does not name:\n{diff}"
 
