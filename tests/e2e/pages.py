@@ -61,7 +61,10 @@ class Brindolia:
         self.main.click(*self.season_point(index))
 
     def shows_drawing(self):
-        return count_colour(self.colouring.grab(), L.BLACK) > 20000
+        """The colouring window shows a drawing: black outlines round white
+        areas (a window not painted yet is black all over)."""
+        shot = self.colouring.grab()
+        return count_colour(shot, L.BLACK) > 20000 and count_colour(shot, L.WHITE) > 50000
 
     def open_season(self, index):
         """Presses the season's button; the colouring window, once it shows
