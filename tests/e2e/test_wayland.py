@@ -14,7 +14,7 @@ from PIL import Image
 from Xlib import Xutil
 
 import layout as L
-from driver import Display, colour_box, colour_mask, count_colour, find_white_area, pixels_differ, wait_until
+from driver import Display, colour_box, colour_mask, count_colour, eventually, find_white_area, pixels_differ, wait_until
 from pages import Brindolia
 from services import pdf_render
 
@@ -175,8 +175,14 @@ def test_wayland_session_through_xwayland(case, wayland, seat):
             wait_until(lambda: xw.focus() == main.id, 10, f"the compositor's click did not give the main window "
                                                           f"the keyboard ({shot})")
             before = len(xw.windows(b.pid))
-            seat.keys("alt+f")
-            wait_until(lambda: len(xw.windows(b.pid)) > before, 10, "Alt+F on the compositor's keyboard opened no menu")
+            for _ in range(2):
+                seat.keys("alt+f")
+                if eventually(lambda: len(xw.windows(b.pid)) > before, 5):
+                    break
+                # weston hands its keyboard to XWayland a moment after the X
+                # focus moves: keys typed in between go nowhere.
+            else:
+                raise AssertionError("Alt+F on the compositor's keyboard opened no menu")
             seat.keys("e")
             box = b.window(L.QUESTION_TITLE, 10)
             wait_until(lambda: xw.focus() == box.id, 10, f"the exit question did not get the keyboard ({shot})")
