@@ -374,6 +374,25 @@ def snapshot(*folders):
 
 # ---- An X server -------------------------------------------------------------
 
+STRIP_BYTES = 200_000
+
+
+def read_image(drawable, x, y, w, h):
+    """A part of a window or the screen as an RGB picture. In strips:
+    python-xlib gathers a large reply by copying it over and over, and a
+    strip that fits its receive buffer comes some forty times faster."""
+    rows = max(1, STRIP_BYTES // (w * 4))
+    if rows >= h:
+        data = drawable.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+        return Image.frombytes("RGB", (w, h), data, "raw", "BGRX")
+    picture = Image.new("RGB", (w, h))
+    for top in range(0, h, rows):
+        part = min(rows, h - top)
+        data = drawable.get_image(x, y + top, w, part, X.ZPixmap, 0xFFFFFFFF).data
+        picture.paste(Image.frombytes("RGB", (w, part), data, "raw", "BGRX"), (0, top))
+    return picture
+
+
 MODIFIER_KEYS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
 
 
@@ -478,8 +497,7 @@ class Display:
         if rect is None:
             w, h = self.screen_size()
             rect = Rect(0, 0, w, h)
-        image = self.root.get_image(rect.x, rect.y, rect.w, rect.h, X.ZPixmap, 0xFFFFFFFF)
-        return Image.frombytes("RGB", (rect.w, rect.h), image.data, "raw", "BGRX")
+        return read_image(self.root, rect.x, rect.y, rect.w, rect.h)
 
     def pixel(self, x, y):
         return self.grab(Rect(x, y, 1, 1)).getpixel((0, 0))
@@ -585,16 +603,14 @@ class Window:
         x0, y0, x1, y1 = max(r.x, 0), max(r.y, 0), min(r.x + r.w, sw), min(r.y + r.h, sh)
         if (x0, y0, x1, y1) == (r.x, r.y, r.x + r.w, r.y + r.h):
             # From the window itself: XWayland's root shows nothing.
-            image = self.xwin.get_image(0, 0, r.w, r.h, X.ZPixmap, 0xFFFFFFFF)
-            return Image.frombytes("RGB", (r.w, r.h), image.data, "raw", "BGRX")
+            return read_image(self.xwin, 0, 0, r.w, r.h)
         part = self.display.grab(Rect(x0, y0, x1 - x0, y1 - y0))
         whole = Image.new("RGB", (r.w, r.h))
         whole.paste(part, (x0 - r.x, y0 - r.y))
         return whole
 
     def pixel(self, x, y):
-        image = self.xwin.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF)
-        return Image.frombytes("RGB", (1, 1), image.data, "raw", "BGRX").getpixel((0, 0))
+        return read_image(self.xwin, x, y, 1, 1).getpixel((0, 0))
 
     def shows(self, *points):
         """True when the window shows each colour at its point: (x, y, rgb)..."""
