@@ -222,6 +222,7 @@ class Case:
         self.helpers = []
         self.writable_again = []
         self.private_installs = []
+        self.elsewhere = []
         (self.dir / "pulse-client.conf").write_text("autospawn = no\n")  # no server of its own
 
     # The environment of a copy: only what a desktop session gives,
@@ -318,6 +319,10 @@ class Case:
         self.private_installs.append(folder)
         return folder
 
+    def remove_later(self, folder):
+        """A folder of the case's outside its sandbox, removed with it."""
+        self.elsewhere.append(folder)
+
     def read_only_for_program(self, folder):
         """Returns what start() needs so that copies may not write in the
         folder: its mode for an ordinary user; root, whom modes do not stop,
@@ -341,6 +346,8 @@ class Case:
                     helper.wait()
         for folder in self.writable_again:
             os.chmod(folder, os.stat(folder).st_mode | 0o200)
+        for folder in self.elsewhere:
+            subprocess.run(["rm", "-rf", str(folder)])
         if passed:
             # Broken copies of the installation can be large: only a failure keeps them.
             for folder in self.private_installs:

@@ -4,6 +4,7 @@ SoundFont, a printer that is missing, stopped, refusing or removed, and a
 print server that never answers."""
 import os
 import shutil
+import tempfile
 import time
 from pathlib import Path
 
@@ -128,7 +129,10 @@ def hung_print_server(case):
     path = Path(os.environ.get("E2E_HUNG_PRINT_SERVER", ""))
     if not path.is_file():
         pytest.skip("no hung print server was built")
-    socket, log = case.dir / "hung-cups.sock", case.dir / "hung-print-server.log"
+    # A socket's path has room for some hundred bytes: a short one.
+    folder = Path(tempfile.mkdtemp(prefix="brindolia-hung."))
+    case.remove_later(folder)
+    socket, log = folder / "cups.sock", case.dir / "hung-print-server.log"
     case.spawn([str(path), str(socket)], log.name)
     wait_until(lambda: "listening" in log.read_text().splitlines(), 10,
                lambda: f"the hung print server did not start: {log.read_text()}")

@@ -51,10 +51,10 @@ def test_music_plays_and_stops(app, case, pulse):
     b.back()
     b.main.wait_centred()
     box = b.ask_exit("close_box")
-    time.sleep(1.5)  # past the exit sound, so that what is heard is the music
     recording = pulse.record(case.dir / "question.wav")
-    recording.for_seconds(1.5, 10, note=case.note)
-    assert recording.audible(), "the music stopped while the question was open"
+    # Past the exit sound (under a second), what is heard is the music.
+    recording.for_seconds(3, 10, note=case.note)
+    assert recording.audible(1.5, 1.5), "the music stopped while the question was open"
     b.answer(box, True)
     assert b.program.wait_exit(10), "the program still runs after Yes"
     after = pulse.record(case.dir / "after.wav")
@@ -100,6 +100,17 @@ def test_sound_server_restart(app, case, pulse):
     assert b.program.wait_exit(10), "the program still runs after Yes"
 
 
+def steady(read, hold=0.5, timeout=10):
+    """A value once it has stayed the same for hold seconds."""
+    value, since, deadline = read(), time.monotonic(), time.monotonic() + timeout
+    while time.monotonic() - since < hold and time.monotonic() < deadline:
+        time.sleep(0.05)
+        now_value = read()
+        if now_value != value:
+            value, since = now_value, time.monotonic()
+    return value
+
+
 def server_connections(program):
     """Connections to the sound server the program holds: its client
     library runs each in a thread of its own, named threaded-ml."""
@@ -118,11 +129,11 @@ def test_sound_server_frozen(app, case, pulse):
     b.press_season(0)
     b.within(mark, 3000, "the colouring window shows", lambda: b.shown(L.COLOUR_TITLE))
     b.colouring = b.window(L.COLOUR_TITLE)
-    time.sleep(0.5)  # the threads the window's opening started settle
-    threads = b.program.status("Threads")
+    # The threads the window's opening started, once their number holds.
+    threads = steady(lambda: b.program.status("Threads"))
     for _ in range(10):
         b.pick(L.BLUE)
-        time.sleep(0.1)
+        time.sleep(0.1)  # presses a hand's pace apart
     b.fill(L.RED, shot="frozen")
     later = b.program.status("Threads")
     case.note(f"threads: {threads} before ten pencil presses, {later} after")
