@@ -9,7 +9,7 @@ from PIL import Image
 
 import layout as L
 from a11y import Client
-from driver import Rect, count_colour, find_white_area, now, pixels_differ
+from driver import Rect, count_colour, find_white_area, now, pixels_differ, wait_until
 from services import pdf_render
 
 ART = Path(__file__).resolve().parents[2] / "art"
@@ -238,6 +238,8 @@ def test_scaled_presses(app, case, x, scale):
     # moves. At the top left, the canvas is on the screen.
     if x.xdotool("windowmove", "--sync", colouring.id, 0, 0, check=False).returncode != 0:
         x.xdotool("windowmove", colouring.id, 0, 0)
+    wait_until(lambda: all(0 <= v < 40 for v in colouring.origin()), 10,
+               lambda: f"the colouring window was not moved to the top left: its client area is at {colouring.origin()}")
     ox, oy = colouring.origin()
     case.note(f"colouring window's client area at {ox},{oy} on a {sw}x{sh} screen, scale {scale}")
 
