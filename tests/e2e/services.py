@@ -16,6 +16,9 @@ from pathlib import Path
 from driver import eventually, wait_until
 
 HERE = Path(__file__).resolve().parent
+# Each start script gives up on its own after a minute or so; a machine
+# busy enough to take far longer gets its reason, once.
+START_SECONDS = 240
 
 
 class Unavailable(Exception):
@@ -31,8 +34,12 @@ class Service:
 
     def start(self):
         env = dict(os.environ, E2E_STATE=str(self.state))
-        run = subprocess.run(["bash", str(HERE / f"{self.name}-start.sh")], env=env, capture_output=True,
-                             text=True, timeout=120)
+        try:
+            run = subprocess.run(["bash", str(HERE / f"{self.name}-start.sh")], env=env, capture_output=True,
+                                 text=True, timeout=START_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.stop()
+            raise Unavailable(f"{self.name}: the start script did not finish within {START_SECONDS} s")
         skip, settings = self.state / f"{self.name}.skip", self.state / f"{self.name}.env"
         if skip.exists():
             raise Unavailable(f"{self.name}: {skip.read_text().strip()}")
