@@ -51,11 +51,9 @@ COLOUR_CLIENT = (730, 517)
 CANVAS_IN_VIEW = Rect(25, 25, 503, 431)
 # Where a search for a white area looks: a little inside the bars.
 CANVAS_SEARCH = CANVAS_IN_VIEW.inset(5)
-# The keyboard's cursor on the drawing: where it starts, and its rings
-# round that point (black, white, black, from the left).
-CANVAS_MIDDLE = (276, 240)
-CURSOR_RINGS = ((278, 240, (0, 0, 0)), (279, 240, (255, 255, 255)), (280, 240, (0, 0, 0)))
-CURSOR_MARK_REACH = 2  # a point this far right of the cursor lies under its mark
+# The keys on the drawing: an arrow goes to the next area to colour that
+# way, Page Down to the next one; Shift with an arrow moves a pixel, Ctrl ten.
+AREA_KEYS = {"right": "Right", "left": "Left", "up": "Up", "down": "Down", "next": "Next", "previous": "Prior"}
 PENCIL_X = 600
 PENCIL_Y = {3: 88, 10: 312, 11: 344}
 PENCIL_RGB = {3: (0, 0, 192), 10: (255, 0, 0), 11: (0, 128, 0)}
@@ -90,17 +88,19 @@ def back_tabs(to, start):
 
 
 def cursor_keys(start, end):
-    """The keys that take the drawing's cursor from one point to another:
-    ten pixels with Shift and an arrow, then one at a time."""
+    """The keys that take the drawing's cursor from one point to another a
+    pixel at a time: ten pixels with Ctrl and an arrow, then one with Shift."""
     keys = []
     for delta, less, more in ((end[0] - start[0], "Left", "Right"), (end[1] - start[1], "Up", "Down")):
         arrow = less if delta < 0 else more
-        keys += [f"shift+{arrow}"] * (abs(delta) // 10) + [arrow] * (abs(delta) % 10)
+        keys += [f"ctrl+{arrow}"] * (abs(delta) // 10) + [f"shift+{arrow}"] * (abs(delta) % 10)
     return keys
 
 
 # ---- Accessible names ------------------------------------------------------
 CANVAS_NAME = "Disegno da colorare"
+# What the canvas says of the area under its cursor: "Area bianca grande, al centro".
+CANVAS_AREA = r"Area (\w[\w ]*?)( grande| piccola)?, (.+)"
 CANVAS_ACTIONS = "Press, NextArea, PreviousArea, SetFocus"
 PENCIL_NAMES = ("marrone", "arancione", "blu", "rosa salmone", "gialla", "grigio chiaro", "grigia",
                 "verde oliva", "rosa chiaro", "rossa", "verde scuro", "verde", "bianca", "azzurro chiaro")

@@ -9,7 +9,7 @@ from PIL import Image
 
 import layout as L
 from a11y import Client
-from driver import Rect, count_colour, find_white_area, now, pixels_differ, wait_until
+from driver import Rect, count_colour, now, pixels_differ, wait_until
 from services import pdf_render
 
 ART = Path(__file__).resolve().parents[2] / "art"
@@ -26,8 +26,9 @@ def test_keyboard_visit(app, case, cups):
     """A whole visit with the keyboard alone: the winter button has the
     focus and its mark from the start, Return opens its page; Tab reaches
     the palette, the arrows a pencil and Return chooses it; Tab reaches the
-    canvas, whose cursor the arrows move onto a white area and Space fills;
-    Page Down jumps to the next area and Return fills it; Ctrl+Z takes that
+    canvas, whose cursor starts on an area, striped, that Space fills; an
+    arrow goes to another area and Return fills it, Page Down to the next
+    and Enter fills it; Ctrl+Z and Ctrl+Y take fills back and bring them
     back; print, restart and back by Shift+Tab and Return or Space; the
     autumn page by Tab and Enter; the exit question from the menu."""
     b = app()
@@ -59,27 +60,39 @@ def test_keyboard_visit(app, case, cups):
     b.within(now(), 3000, "the indicator changes",
              lambda: pixels_differ(colouring.grab().crop(L.INDICATOR.box()), indicator_black) != 0)
 
-    # The canvas: its cursor in the middle, moved onto a white area, Space.
+    # The canvas: the cursor starts well inside the area nearest the middle
+    # (the house's wall), striped while the canvas has the focus; Space
+    # fills it. Counted with the focus on the palette, where the stripes and
+    # the cursor's mark are gone.
+    def black_in_view():
+        return count_colour(colouring.grab(), L.BLACK, L.CANVAS_IN_VIEW)
+    plain = black_in_view()
     colouring.keys(*L.tabs("canvas", "palette"))
-    b.within(now(), 3000, "the canvas cursor shows", lambda: colouring.shows(L.CURSOR_RINGS[0]))
-    assert colouring.shows(*L.CURSOR_RINGS), "the cursor's rings are not round the middle of the canvas"
-    point = find_white_area(winter, L.CANVAS_SEARCH)
-    assert point, "no white area on the page"
-    colouring.keys(*L.cursor_keys(L.CANVAS_MIDDLE, point), "space")
-    b.within(now(), 3000, f"the fill at {point}", lambda: colouring.shows((*point, blue)))
-    # Counted with the focus on the palette, where the cursor's mark is gone.
-    colouring.keys(*L.back_tabs("palette", "canvas"))
-    b.within(now(), 3000, "the cursor's mark goes with the focus",
-             lambda: colouring.shows((point[0] + L.CURSOR_MARK_REACH, point[1], blue)))
+    b.within(now(), 3000, "the canvas shows its cursor and stripes", lambda: black_in_view() > plain + 1000)
+    case.save(colouring.grab(), "canvas-focused")
+    colouring.keys("space", *L.back_tabs("palette", "canvas"))
+    b.within(now(), 3000, "the area under the cursor fills",
+             lambda: count_colour(colouring.grab(), blue, L.CANVAS_IN_VIEW) > 1000)
+    b.within(now(), 3000, "the marks go with the focus", lambda: black_in_view() == plain)
     filled = count_colour(case.save(colouring.grab(), "filled"), blue, L.CANVAS_IN_VIEW)
 
-    # Back on the canvas, the cursor where it was: Page Down and Return fill
-    # the next area too (counted from the palette again); Ctrl+Z takes it back.
-    colouring.keys(*L.tabs("canvas", "palette"), "Next", "Return", *L.back_tabs("palette", "canvas"))
-    b.within(now(), 3000, "the next area fills",
-             lambda: count_colour(colouring.grab(), blue, L.CANVAS_IN_VIEW) > filled)
+    # Back on the canvas, the cursor where it was: an arrow takes it to
+    # another area and Return fills it; Page Down to the next, Enter; each
+    # counted from the palette again. Ctrl+Z takes the last fill back.
+    counts = [filled]
+    for key, press in ((L.AREA_KEYS["left"], "Return"), (L.AREA_KEYS["next"], "KP_Enter")):
+        colouring.keys(*L.tabs("canvas", "palette"), key, press, *L.back_tabs("palette", "canvas"))
+        b.within(now(), 3000, f"{key} and {press} fill another area",
+                 lambda: count_colour(colouring.grab(), blue, L.CANVAS_IN_VIEW) > counts[-1])
+        counts.append(count_colour(colouring.grab(), blue, L.CANVAS_IN_VIEW))
     colouring.keys("ctrl+z")
-    b.within(now(), 3000, "Ctrl+Z takes the second fill back",
+    b.within(now(), 3000, "Ctrl+Z takes the last fill back",
+             lambda: count_colour(colouring.grab(), blue, L.CANVAS_IN_VIEW) == counts[-2])
+    colouring.keys("ctrl+z", "ctrl+z")
+    b.within(now(), 3000, "Ctrl+Z takes every fill back",
+             lambda: count_colour(colouring.grab(), blue, L.CANVAS_IN_VIEW) == 0)
+    colouring.keys("ctrl+y")
+    b.within(now(), 3000, "Ctrl+Y brings the first fill back",
              lambda: count_colour(colouring.grab(), blue, L.CANVAS_IN_VIEW) == filled)
 
     # Print: Shift+Tab from the palette to the print button, Return.
@@ -90,7 +103,8 @@ def test_keyboard_visit(app, case, cups):
     assert count_colour(page, blue, tolerance=5) > 1000, "the printed page does not show the fill"
     # "Ricomincia" with Space, the back button with Return.
     colouring.keys(*L.back_tabs("restart", "print"), "space")
-    b.within(now(), 3000, "the restart clears the fill", lambda: colouring.shows((*point, L.WHITE)))
+    b.within(now(), 3000, "the restart clears the fill",
+             lambda: count_colour(colouring.grab(), blue, L.CANVAS_IN_VIEW) == 0)
     colouring.keys(*L.back_tabs("back", "restart"), "Return")
     assert b.gone(L.COLOUR_TITLE), "Return on the back button left the colouring window open"
 
@@ -150,7 +164,7 @@ def test_accessible_visit(app, case, cups, a11y, client):
               f"push button | {L.BACK_NAME} | actions: Press, SetFocus",
               f"push button | {L.RESTART_NAME} | actions: Press, SetFocus",
               f"push button | {L.PRINT_NAME} | actions: Press, SetFocus")
-    canvas_line = f"canvas | {L.CANVAS_NAME} | actions: {L.CANVAS_ACTIONS} | Cursore sul punto "
+    canvas_line = f"canvas | {L.CANVAS_NAME} | actions: {L.CANVAS_ACTIONS} | Area "
     assert any(line.strip().startswith(canvas_line) for line in tree), "the canvas has not its actions and description"
 
     # A pencil: the indicator names its colour. The blue pencil's picture
@@ -158,25 +172,26 @@ def test_accessible_visit(app, case, cups, a11y, client):
     ui.do("push button", "Matita blu", "Press")
     assert ui.wait("image", L.INDICATOR_NAME.format("blu"), 5), "the indicator does not name the blue colour"
 
-    # The canvas: from the area under the cursor to the next white one, then
-    # a fill there, seen on the screen at the point the canvas describes.
+    # The canvas: from the area under the cursor to the next large white
+    # one, then a fill there, seen on the screen and told by the canvas.
     description = ui.get("canvas", L.CANVAS_NAME).description
     case.note(f"canvas: {description}")
     found = None
-    for _ in range(100):
+    for _ in range(60):
         ui.do("canvas", L.CANVAS_NAME, "NextArea")
         description = ui.get("canvas", L.CANVAS_NAME).description
-        # White, and large enough to show on a printed page.
-        m = re.match(r"Cursore sul punto (\d+), (\d+): area bianca di (\d+) punti", description)
-        if m and int(m.group(3)) >= 2000:
-            found = (int(m.group(1)), int(m.group(2)))
+        m = re.fullmatch(L.CANVAS_AREA, description)
+        assert m, f"the canvas tells no area: {description}"
+        if m.group(1) == "bianca" and m.group(2) == " grande":
+            found = m.group(3)
             break
     assert found, f"no large white area reached: {description}"
     case.note(f"canvas: {description}")
-    assert case.save(colouring.grab(), "before-fill").getpixel(found) == L.WHITE, f"the canvas shows no white at {found}"
+    assert count_colour(case.save(colouring.grab(), "before-fill"), L.PENCIL_RGB[L.BLUE], L.CANVAS_IN_VIEW) == 0
     ui.do("canvas", L.CANVAS_NAME, "Press")
-    b.within(now(), 5000, f"the fill shows at {found}", lambda: colouring.shows((*found, L.PENCIL_RGB[L.BLUE])))
-    assert "area blu di" in ui.get("canvas", L.CANVAS_NAME).description, \
+    b.within(now(), 5000, "the fill shows",
+             lambda: count_colour(colouring.grab(), L.PENCIL_RGB[L.BLUE], L.CANVAS_IN_VIEW) > 2000)
+    assert ui.get("canvas", L.CANVAS_NAME).description == f"Area blu grande, {found}", \
         "the canvas does not describe the filled area as blue"
 
     # Print, back.
