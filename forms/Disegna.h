@@ -3,15 +3,18 @@
 
 #include "canvas/Canvas.h"
 #include "platform/imaging/Picture.h"
+#include "scanning/ScanItem.h"
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class AniPushButton;
 class ImageControl;
 class QFrame;
 class QPushButton;
 class RovingFocus;
+class ScanDrawing;
 class ShapeControl;
 
 // The colouring window. Its surface is the canvas, lying under every
@@ -50,6 +53,9 @@ private:
 
     void BuildControls();
     void Wire();
+    // What one-switch scanning goes through: the drawing, the pencils in
+    // small groups from the top, the bottom bar's buttons from the left.
+    ScanItems ScanTop();
     ImageControl *Pencil(int controlNumber) const; // 1 to 13 and 15
 
     // Handlers.
@@ -75,4 +81,5 @@ private:
     QPushButton *command2_ = nullptr;
     AniPushButton *aniPushButton1_ = nullptr;
     RovingFocus *palette_ = nullptr; // the pencils as one keyboard stop
+    std::unique_ptr<ScanDrawing> drawingScan_;
 };

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "scanning/ScanClock.h"
+
+#include <QKeyEvent>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+// The one switch, watched for the whole program: Space, Return or Enter
+// without modifiers. Each press is held back until its release. A short
+// one is a tap: outside scanning it goes on, as a press and its release,
+// to where it was going, so that the key does what it always did; while
+// scanning it selects. One held for the hold time starts or stops scanning
+// and reaches no control. While scanning, Escape stops it and + and -
+// change its pace; outside scanning those keys go where they go.
+class SwitchFilter : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr ScanClock::Duration HoldTime{2000};
+
+    // Watches the events of `watched` and of everything it delivers to:
+    // the application, for the whole program.
+    SwitchFilter(ScanClock &clock, QObject *watched, QObject *parent = nullptr);
+    ~SwitchFilter() override;
+
+    void SetScanning(bool scanning) { scanning_ = scanning; }
+    bool IsScanning() const { return scanning_; }
+
+signals:
+    void Tapped();    // while scanning
+    void Held();      // held for the hold time, scanning or not
+    void StopAsked(); // Escape, while scanning
+    void FasterAsked();
+    void SlowerAsked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Press {
+        int key;
+        QPointer<QObject> target;
+        std::unique_ptr<QKeyEvent> event;
+    };
+
+    bool OnKey(QObject *watched, QKeyEvent *key);
+    void Tap(std::unique_ptr<QKeyEvent> release);
+    void HoldTimeOut();
+    void Deliver(QObject *target, QKeyEvent *event);
+
+    QPointer<QObject> watched_;
+    std::unique_ptr<ScanClock::Timer> holdTimer_;
+    std::optional<Press> held_;
+    std::set<int> swallowed_; // keys whose release must not go on
+    std::vector<const QEvent *> delivering_;
+    bool scanning_ = false;
+};
