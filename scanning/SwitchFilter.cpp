@@ -91,6 +91,13 @@ bool SwitchFilter::OnKey(QObject *watched, QKeyEvent *key)
         return false; // a release whose press went elsewhere
     }
 
+    // Another key going down while the switch is held is typing, not a
+    // hold: the switch was a tap, and goes on first, in the order typed.
+    if (press && !key->isAutoRepeat() && held_ && !scanning_) {
+        swallowed_.insert(held_->key);
+        Tap(nullptr);
+    }
+
     // The rest of a key that stopped the scan or changed its pace.
     if (swallowed_.count(code) != 0) {
         if (key->isAutoRepeat() || !press) {

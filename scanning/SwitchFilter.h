@@ -16,8 +16,9 @@
 // one is a tap: outside scanning it goes on, as a press and its release,
 // to where it was going, so that the key does what it always did; while
 // scanning it selects. One held for the hold time starts or stops scanning
-// and reaches no control. While scanning, Escape stops it and + and -
-// change its pace; outside scanning those keys go where they go.
+// and reaches no control; another key going down meanwhile makes it a tap
+// (someone typing). While scanning, Escape stops it and + and - change its
+// pace; outside scanning those keys go where they go.
 class SwitchFilter : public QObject {
     Q_OBJECT
 

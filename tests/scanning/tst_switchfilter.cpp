@@ -192,17 +192,30 @@ private slots:
         QCOMPARE(f.tapped.count(), 1);
     }
 
-    // Two switch keys overlapping, as fast typing does: each a tap, in the
-    // order they went down.
-    void overlappingTaps()
+    // Keys overlapping, as fast typing does: the switch is a tap, and the
+    // keys come in the order they went down, whatever the clock says.
+    void overlappingKeys_data()
     {
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QStringList>("reached");
+        // The second, held on past the hold time, is a hold.
+        QTest::newRow("two switch keys") << int(Qt::Key_Return) << QStringList{"+Space", "-Space"};
+        QTest::newRow("a letter") << int(Qt::Key_A) << QStringList{"+Space", "-Space", "+A", "-A"};
+    }
+
+    void overlappingKeys()
+    {
+        QFETCH(int, second);
+        QFETCH(QStringList, reached);
         Fixture f;
         f.log->setFocus();
         QTest::keyPress(f.log, Qt::Key_Space);
-        QTest::keyPress(f.log, Qt::Key_Return);
+        QTest::keyPress(f.log, Qt::Key(second));
+        f.clock.Advance(3s);
         QTest::keyRelease(f.log, Qt::Key_Space);
-        QTest::keyRelease(f.log, Qt::Key_Return);
-        QCOMPARE(f.log->keys, (QStringList{"+Space", "-Space", "+Return", "-Return"}));
+        QTest::keyRelease(f.log, Qt::Key(second));
+        QCOMPARE(f.log->keys, reached);
+        QCOMPARE(f.held.count(), second == Qt::Key_Return ? 1 : 0);
     }
 
     // A tap whose control waits in a loop of its own (a question) leaves
