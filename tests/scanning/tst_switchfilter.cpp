@@ -53,6 +53,21 @@ struct Fixture {
         window.activateWindow();
     }
 
+    // A key event as an X server sends it, with its time stamp; the clock
+    // is moved to that time first, counting from the first event sent.
+    void Send(QEvent::Type type, ulong timestamp, bool autoRepeat = false)
+    {
+        if (start == 0)
+            start = timestamp;
+        const auto at = std::chrono::milliseconds(timestamp - start);
+        if (at > clock.Now())
+            clock.Advance(at - clock.Now());
+        QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), autoRepeat);
+        key.setTimestamp(timestamp);
+        QApplication::sendEvent(button, &key);
+    }
+    ulong start = 0;
+
     void Repeat(QWidget *to, Qt::Key key)
     {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
@@ -125,6 +140,60 @@ private slots:
         // The next tap is a tap again.
         QTest::keyClick(f.button, Qt::Key_Space);
         QCOMPARE(clicked.count(), 1);
+    }
+
+    // Held, the key repeats as a release and a press with one time stamp,
+    // which Qt does not always mark as a repeat: still a hold, even when a
+    // repeat's press comes late, across the hold time. After it the
+    // repeats go on, to nothing.
+    void holdThroughAnXServersRepeats()
+    {
+        Fixture f;
+        f.button->setFocus();
+        QSignalSpy clicked(f.button, &QPushButton::clicked);
+        f.Send(QEvent::KeyPress, 1000);
+        for (ulong t = 1660; t < 2980; t += 40) {
+            const bool seen = t % 80 == 0; // Qt recognises some
+            f.Send(QEvent::KeyRelease, t, seen);
+            f.Send(QEvent::KeyPress, t, seen);
+        }
+        QCOMPARE(f.held.count(), 0);
+        f.Send(QEvent::KeyRelease, 2990);
+        f.clock.Advance(30ms); // the hold time passes before the press
+        QCOMPARE(f.held.count(), 0);
+        f.Send(QEvent::KeyPress, 2990);
+        QCOMPARE(f.held.count(), 1);
+        for (ulong t = 3030; t < 3500; t += 40) {
+            f.Send(QEvent::KeyRelease, t);
+            f.Send(QEvent::KeyPress, t);
+        }
+        f.Send(QEvent::KeyRelease, 3510);
+        f.clock.Advance(1s);
+        QCOMPARE(f.held.count(), 1);
+        QCOMPARE(clicked.count(), 0);
+    }
+
+    // A tap held a little longer waits to be told from a repeat; pressed
+    // again soon after, it is two taps.
+    void longTapsAndTapsInQuickSuccession()
+    {
+        Fixture f;
+        f.button->setFocus();
+        QSignalSpy clicked(f.button, &QPushButton::clicked);
+        f.Send(QEvent::KeyPress, 1000);
+        f.Send(QEvent::KeyRelease, 1800);
+        f.clock.Advance(SwitchFilter::RepeatGrace - 1ms);
+        QCOMPARE(clicked.count(), 0);
+        f.clock.Advance(1ms);
+        QCOMPARE(clicked.count(), 1);
+
+        f.Send(QEvent::KeyPress, 3000);
+        f.Send(QEvent::KeyRelease, 3300);
+        f.Send(QEvent::KeyPress, 3350);
+        QCOMPARE(clicked.count(), 2);
+        f.Send(QEvent::KeyRelease, 3400);
+        QCOMPARE(clicked.count(), 3);
+        QCOMPARE(f.held.count(), 0);
     }
 
     // Keys that are not the switch pass at once, untouched; so do Escape,
