@@ -121,7 +121,10 @@ std::vector<int> ScanEngine::CurrentPath() const
 void ScanEngine::Show()
 {
     highlighted_ = true;
-    emit Highlighted(*Current());
+    // A copy: whoever is told may begin the scan again, and the levels
+    // with it.
+    const ScanItem item = *Current();
+    emit Highlighted(item);
 }
 
 void ScanEngine::Clear()
