@@ -297,6 +297,24 @@ QString Canvas::Description()
     return Where(false);
 }
 
+QString Canvas::AreaWords(int area)
+{
+    const PageModel &model = Model();
+    QString word = Palette::AreaWord(model.Colour(area));
+    if (word.isEmpty())
+        word = QStringLiteral("di un altro colore");
+    const int size = model.VisibleSize(area);
+    const QString how = size >= LargeArea ? QStringLiteral(" grande") : size < SmallArea ? QStringLiteral(" piccola") : QString();
+    return QStringLiteral("Area %1%2, %3").arg(word, how, model.Location(area));
+}
+
+void Canvas::SetScanHighlight(const QRegion &region)
+{
+    const auto reach = [](const QRegion &r) { return r.isEmpty() ? QRect() : r.boundingRect().adjusted(-6, -6, 6, 6); };
+    update(reach(scanHighlight_) | reach(region));
+    scanHighlight_ = region & VisibleRect;
+}
+
 QString Canvas::Where(bool sameArea)
 {
     const PageModel &model = Model();
@@ -306,16 +324,8 @@ QString Canvas::Where(bool sameArea)
     if (sameArea)
         return QStringLiteral("Punto %1, %2").arg(cursor_.x()).arg(cursor_.y());
     const QRgb colour = model.Colour(area);
-    if (model.IsColourable(area)) {
-        QString word = Palette::AreaWord(colour);
-        if (word.isEmpty())
-            word = QStringLiteral("di un altro colore");
-        const int size = model.VisibleSize(area);
-        const QString how = size >= LargeArea  ? QStringLiteral(" grande")
-                            : size < SmallArea ? QStringLiteral(" piccola")
-                                               : QString();
-        return QStringLiteral("Area %1%2, %3").arg(word, how, model.Location(area));
-    }
+    if (model.IsColourable(area))
+        return AreaWords(area);
     // The outline, or a speck too small to colour but by a pixel step.
     const QString where = PageModel::LocationWords(cursor_, VisibleRect);
     if ((colour & RGB_MASK) == 0)
@@ -387,7 +397,29 @@ void Canvas::paintEvent(QPaintEvent *)
     // same canvas pixel whatever part is repainted: the rule a press follows.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(rect(), image_);
-    if (marksHidden_ || !hasFocus())
+    if (marksHidden_)
+        return;
+    if (!scanHighlight_.isEmpty()) {
+        // The scan's part of the picture: tinted, and framed thick enough to
+        // catch the eye from across the room.
+        painter.save();
+        painter.setClipRegion(scanHighlight_);
+        painter.fillRect(scanHighlight_.boundingRect(), QColor(255, 0, 255, 110));
+        painter.restore();
+        // Round it, a frame as the scan draws round a control: black,
+        // magenta, white, two pixels each, from the outside in.
+        const QRect frame = scanHighlight_.boundingRect().adjusted(-6, -6, 6, 6);
+        const QColor bands[3] = {Qt::black, QColor(255, 0, 255), Qt::white};
+        painter.save();
+        painter.setClipRect(VisibleRect);
+        for (int i = 0; i < 3; ++i) {
+            const QRect outer = frame.adjusted(2 * i, 2 * i, -2 * i, -2 * i);
+            for (const QRect &r : QRegion(outer).subtracted(QRegion(outer.adjusted(2, 2, -2, -2))))
+                painter.fillRect(r, bands[i]);
+        }
+        painter.restore();
+    }
+    if (!hasFocus())
         return;
     // The area a press would fill, striped over its colour.
     const PageModel &model = Model();

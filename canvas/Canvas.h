@@ -87,6 +87,12 @@ public:
     // Where the cursor is, in words, for assistive technology: "Area
     // bianca grande, tutt'intorno".
     QString Description();
+    // An area to colour in words, as the cursor on it is told.
+    QString AreaWords(int area);
+
+    // One-switch scanning's highlight over part of the canvas (empty:
+    // none), shown whether or not the canvas has the focus.
+    void SetScanHighlight(const QRegion &region);
 
     // What the window shows over the visible canvas, one pixel per canvas
     // pixel, without the keyboard's marks: the picture saved and copied.
@@ -140,6 +146,7 @@ private:
     // picture was painted, before any fill, undo or redo.
     bool mayDiffer_ = false;
     QPoint cursor_;
+    QRegion scanHighlight_;
     bool marksHidden_ = false;
     std::optional<PageModel> model_;
     qint64 modelKey_ = 0; // the image's cache key when the model was built

@@ -8,6 +8,7 @@
 #include "controls/ReturnKeyFilter.h"
 #include "controls/RovingFocus.h"
 #include "controls/ShapeControl.h"
+#include "forms/DrawingScan.h"
 #include "forms/Form1.h"
 #include "page/PageExport.h"
 #include "page/Palette.h"
@@ -17,14 +18,18 @@
 #include "platform/desktop/WindowServices.h"
 #include "platform/print/PrintService.h"
 #include "platform/sound/WaveSound.h"
+#include "scanning/HighlightOverlay.h"
+#include "scanning/Scanner.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <span>
 
 namespace {
 
@@ -44,6 +49,11 @@ constexpr PencilPlace PencilPlaces[14] = {
     {1, 240},   {2, 720},   {3, 1200},  {4, 1680},  {5, 2160},  {6, 2640},  {7, 3120},
     {8, 3600},  {9, 4080},  {10, 4560}, {11, 5040}, {12, 5520}, {13, 6000}, {15, 6600},
 };
+
+// The pencils' groups for scanning, from the top: small enough that a
+// pencil is a few steps away, the longer groups first where the steps to
+// them are fewer.
+constexpr int PencilGroups[] = {4, 4, 3, 3};
 
 QString IndicatorName(quint32 colour)
 {
@@ -268,9 +278,68 @@ void Disegna::Wire()
     key(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { canvas_->Undo(); });
     key(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { canvas_->Redo(); });
     key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { canvas_->Redo(); });
-    key(QKeySequence(Qt::CTRL | Qt::Key_S),
-        [this] { PageExport::Save(this, canvas_->VisiblePicture(), canvas_->Season()); });
-    key(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { PageExport::Copy(canvas_->VisiblePicture()); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+        QImage picture;
+        {
+            const HighlightOverlay::Hidden hidden(this);
+            picture = canvas_->VisiblePicture();
+        }
+        PageExport::Save(this, picture, canvas_->Season());
+    });
+    key(QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
+        const HighlightOverlay::Hidden hidden(this);
+        PageExport::Copy(canvas_->VisiblePicture());
+    });
+
+    drawingScan_ = std::make_unique<DrawingScan>(canvas_);
+    Scanner::Get().SetTop(this, [this] { return ScanTop(); });
+}
+
+ScanItems Disegna::ScanTop()
+{
+    const auto click = [](QAbstractButton *button) {
+        const QPointer<QAbstractButton> guarded(button);
+        return [guarded] {
+            if (guarded)
+                guarded->click();
+        };
+    };
+
+    ScanItems pencilGroups;
+    size_t next = 0;
+    for (const int size : PencilGroups) {
+        ScanItems pencils;
+        QStringList words;
+        QRect place;
+        for (const PencilPlace &pp : std::span(PencilPlaces).subspan(next, static_cast<size_t>(size))) {
+            const Palette::Entry *entry = Palette::ForPencil(pp.controlNumber);
+            const QPointer<ImageControl> pencil = Pencil(pp.controlNumber);
+            pencils.push_back(ScanItem::Action(Palette::PencilName(*entry), ScanTarget{pencil.data(), {}, {}},
+                                               [pencil] {
+                                                   if (pencil)
+                                                       pencil->Press();
+                                               }));
+            words << QString::fromUtf8(entry->colourWord);
+            place |= pencil->geometry();
+        }
+        next += static_cast<size_t>(size);
+        pencilGroups.push_back(ScanItem::Group(QStringLiteral("Matite %1").arg(words.join(QStringLiteral(", "))),
+                                               ScanTarget{frame1_, place, {}}, std::move(pencils)));
+    }
+
+    ScanItems commands;
+    commands.push_back(ScanItem::Action(QStringLiteral("Stampa"), ScanTarget{command1_, {}, {}}, click(command1_)));
+    commands.push_back(
+        ScanItem::Action(QStringLiteral("Ricomincia"), ScanTarget{command2_, {}, {}}, click(command2_)));
+    commands.push_back(ScanItem::Action(QStringLiteral("Indietro"), ScanTarget{aniPushButton1_, {}, {}},
+                                        click(aniPushButton1_)));
+
+    ScanItems top;
+    top.push_back(ScanItem::Group(QStringLiteral("Disegno"), ScanTarget{canvas_, Canvas::VisibleRect, {}},
+                                  [this] { return drawingScan_->ScanAreas(); }));
+    top.push_back(ScanItem::Group(QStringLiteral("Matite"), ScanTarget{frame1_, {}, {}}, std::move(pencilGroups)));
+    top.push_back(ScanItem::Group(QStringLiteral("Comandi"), ScanTarget{frame2_, {}, {}}, std::move(commands)));
+    return top;
 }
 
 ImageControl *Disegna::Pencil(int controlNumber) const
@@ -330,6 +399,7 @@ void Disegna::PrintForm()
 {
     // The client area as the screen shows it, controls included, taken
     // now; the print system, however slow, is the worker's to wait for.
+    const HighlightOverlay::Hidden hidden(this);
     Platform::QueuePrint(canvas_->WindowPicture());
     announcer_->Announce(QStringLiteral("Stampa del disegno"));
 }

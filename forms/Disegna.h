@@ -3,9 +3,11 @@
 
 #include "canvas/Canvas.h"
 #include "platform/imaging/Picture.h"
+#include "scanning/ScanItem.h"
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class AniPushButton;
 class Announcer;
@@ -13,6 +15,7 @@ class ImageControl;
 class QFrame;
 class QPushButton;
 class RovingFocus;
+class ScanDrawing;
 class ShapeControl;
 
 // The colouring window. Its surface is the canvas, lying under every
@@ -51,6 +54,9 @@ private:
 
     void BuildControls();
     void Wire();
+    // What one-switch scanning goes through: the drawing, the pencils in
+    // small groups from the top, the bottom bar's buttons from the left.
+    ScanItems ScanTop();
     ImageControl *Pencil(int controlNumber) const; // 1 to 13 and 15
 
     // Handlers.
@@ -77,4 +83,5 @@ private:
     AniPushButton *aniPushButton1_ = nullptr;
     RovingFocus *palette_ = nullptr; // the pencils as one keyboard stop
     Announcer *announcer_ = nullptr; // what a screen reader says of each step
+    std::unique_ptr<ScanDrawing> drawingScan_;
 };

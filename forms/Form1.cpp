@@ -14,6 +14,7 @@
 #include "platform/desktop/MessageBox.h"
 #include "platform/desktop/Twips.h"
 #include "platform/desktop/WindowServices.h"
+#include "scanning/Scanner.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -21,6 +22,7 @@
 #include <QSessionManager>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
@@ -33,13 +35,14 @@ const QColor ButtonFace(192, 192, 192); // &H00C0C0C0&
 
 struct Season {
     const char *caption;
-    int top; // twips
+    const char *name; // as scanning says it
+    int top;          // twips
 };
 constexpr Season Seasons[4] = {
-    {"Pintallo la Primavera", 840},
-    {"Pintallo l'Estate", 2160},
-    {"Pintallo l'Autunno", 3480},
-    {"Pintallo l'Inverno", 4800},
+    {"Pintallo la Primavera", "Primavera", 840},
+    {"Pintallo l'Estate", "Estate", 2160},
+    {"Pintallo l'Autunno", "Autunno", 3480},
+    {"Pintallo l'Inverno", "Inverno", 4800},
 };
 constexpr int ButtonLeft = 3120, ButtonWidth = 4695, ButtonHeight = 1335;
 
@@ -164,6 +167,7 @@ void Form1::Wire()
     connect(mnuia, &QAction::triggered, this, &Form1::mnuia_Click);
     connect(mnuid, &QAction::triggered, this, &Form1::mnuid_Click);
     connect(mnufilea, &QAction::triggered, this, [] { SoundsModule::ConfirmExit(); });
+    Scanner::Get().SetTop(this, [this] { return ScanTop(); });
 #if QT_CONFIG(sessionmanager)
     // A desktop logout asks the same question as the close box; No keeps the
     // session from ending.
@@ -182,6 +186,28 @@ void Form1::Wire()
         });
     }
 #endif
+}
+
+ScanItems Form1::ScanTop()
+{
+    ScanItems top;
+    for (size_t i = 0; i < seasonButtons_.size(); ++i) {
+        const QPointer<AniPushButton> button = seasonButtons_[i];
+        top.push_back(ScanItem::Action(QString::fromUtf8(Seasons[i].name), ScanTarget{button.data(), {}, {}},
+                                       [button] {
+                                           if (button)
+                                               button->click();
+                                       }));
+    }
+    // The highlight on the menu bar's File, whose only item it is.
+    const QPointer<QAction> exit = mnufilea;
+    top.push_back(ScanItem::Action(QStringLiteral("Esci"),
+                                   ScanTarget{menuBar(), menuBar()->actionGeometry(mnufile->menuAction()), {}},
+                                   [exit] {
+                                       if (exit)
+                                           exit->trigger();
+                                   }));
+    return top;
 }
 
 bool Form1::Load()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "scanning/ScanItem.h"
+
 #include <QLine>
 #include <QMainWindow>
 #include <array>
@@ -51,6 +53,9 @@ private:
     void BuildMenus();
     void BuildSeasonButtons();
     void Wire();
+    // What one-switch scanning goes through: the seasons from the top,
+    // then the File menu's "Esci".
+    ScanItems ScanTop();
 
     // Handlers.
     void AniPushButton1_Press(qint16 index);

@@ -22,7 +22,7 @@ private slots:
     void regeneratedFilesMatchTheCommittedOnes()
     {
         const std::vector<SoundFile> files = AllSoundFiles();
-        QCOMPARE(files.size(), size_t(7));
+        QCOMPARE(files.size(), size_t(10));
         for (const SoundFile &file : files) {
             const QByteArray committed = Committed(file.path);
             QVERIFY2(!committed.isEmpty(), qPrintable(file.path));

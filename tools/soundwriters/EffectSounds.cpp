@@ -32,6 +32,21 @@ void AddChime(std::vector<double> &out, double start, double frequency, double l
     }
 }
 
+// A soft tone gliding from one pitch to another, smoothly in and out.
+std::vector<double> Glide(double from, double to, double length, double level)
+{
+    std::vector<double> s = Silence(length);
+    double phase = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / SampleRate;
+        const double frequency = from * std::pow(to / from, t / length);
+        phase += TwoPi * frequency / SampleRate;
+        const double envelope = std::sin(std::numbers::pi * t / length);
+        s[i] = level * envelope * envelope * (std::sin(phase) + 0.25 * std::sin(2.0 * phase)) / 1.25;
+    }
+    return s;
+}
+
 } // namespace
 
 QByteArray Exit()
@@ -65,6 +80,30 @@ QByteArray Confirm()
     for (int i = 0; i < 4; ++i)
         AddChime(s, 0.07 * i, notes[i], i == 3 ? 0.49 : 0.3, 0.32);
     return WavFile(s, SampleRate);
+}
+
+QByteArray Step()
+{
+    // Quiet and short: heard every step, for minutes on end.
+    std::vector<double> s = Silence(0.12);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / SampleRate;
+        const double attack = std::min(1.0, t / 0.002);
+        const double fade = std::exp(-t * 70.0) * std::min(1.0, (0.12 - t) / 0.01);
+        const double tone = std::sin(TwoPi * 1320.0 * t) + 0.4 * std::sin(TwoPi * 1980.0 * t);
+        s[i] = 0.22 * attack * fade * tone / 1.4;
+    }
+    return WavFile(s, SampleRate);
+}
+
+QByteArray ScanStart()
+{
+    return WavFile(Glide(392.0, 784.0, 0.4, 0.35), SampleRate); // G4 up to G5
+}
+
+QByteArray ScanStop()
+{
+    return WavFile(Glide(784.0, 392.0, 0.4, 0.35), SampleRate);
 }
 
 } // namespace EffectSounds

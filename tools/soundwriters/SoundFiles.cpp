@@ -12,5 +12,8 @@ std::vector<SoundFile> AllSoundFiles()
     files.push_back({QStringLiteral("suoni/esci.wav"), EffectSounds::Exit()});
     files.push_back({QStringLiteral("suoni/FLOP.wav"), EffectSounds::Flop()});
     files.push_back({QStringLiteral("suoni/conferma.wav"), EffectSounds::Confirm()});
+    files.push_back({QStringLiteral("suoni/passo.wav"), EffectSounds::Step()});
+    files.push_back({QStringLiteral("suoni/avvio.wav"), EffectSounds::ScanStart()});
+    files.push_back({QStringLiteral("suoni/fine.wav"), EffectSounds::ScanStop()});
     return files;
 }

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scanning/HighlightOverlay.h"
+
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QPainter>
+
+const QColor HighlightOverlay::Colour(255, 0, 255);
+
+namespace {
+
+const QString OverlayName = QStringLiteral("ScanHighlight");
+
+// Covers the whole window but shows only a frame: a screen reader or a
+// switch tool looking for what lies at a point must not find it.
+class AccessibleOverlay : public QAccessibleWidget {
+public:
+    explicit AccessibleOverlay(QWidget *overlay) : QAccessibleWidget(overlay, QAccessible::NoRole) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        s.focusable = false;
+        return s;
+    }
+    QRect rect() const override { return QRect(); }
+};
+
+QAccessibleInterface *AccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("HighlightOverlay") && object && object->isWidgetType())
+        return new AccessibleOverlay(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+HighlightOverlay *HighlightOverlay::Of(QWidget *window, bool make)
+{
+    if (!window)
+        return nullptr;
+    if (auto *overlay = window->findChild<HighlightOverlay *>(OverlayName, Qt::FindDirectChildrenOnly))
+        return overlay;
+    return make ? new HighlightOverlay(window) : nullptr;
+}
+
+HighlightOverlay::HighlightOverlay(QWidget *window) : QWidget(window)
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleFactory), true);
+    Q_UNUSED(factoryInstalled);
+    setObjectName(OverlayName);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(window->rect());
+    window->installEventFilter(this);
+    hide();
+}
+
+QRect HighlightOverlay::ShownRect(const QWidget *widget, const QRect &rect)
+{
+    if (!widget)
+        return QRect();
+    QRect shown = rect.isEmpty() ? widget->rect() : rect;
+    for (const QWidget *w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget())
+        shown = shown.translated(w->pos()) & w->parentWidget()->rect();
+    return shown;
+}
+
+QRect HighlightOverlay::Outer() const
+{
+    if (framed_.isEmpty())
+        return QRect();
+    return framed_.adjusted(-Thickness, -Thickness, Thickness, Thickness) & rect();
+}
+
+QRegion HighlightOverlay::Ring() const
+{
+    const QRect outer = Outer();
+    if (outer.isEmpty())
+        return QRegion();
+    return QRegion(outer).subtracted(QRegion(outer.adjusted(Thickness, Thickness, -Thickness, -Thickness)));
+}
+
+void HighlightOverlay::Frame(const QRect &rect)
+{
+    const QRegion before = Ring();
+    framed_ = rect;
+    setGeometry(parentWidget()->rect());
+    if (framed_.isEmpty()) {
+        hide();
+        return;
+    }
+    raise();
+    show();
+    update(before | Ring());
+}
+
+void HighlightOverlay::paintEvent(QPaintEvent *)
+{
+    const QRect outer = Outer();
+    if (outer.isEmpty())
+        return;
+    QPainter painter(this);
+    const auto ring = [&painter](const QRect &r, int width, const QColor &colour) {
+        const QRegion region = QRegion(r).subtracted(QRegion(r.adjusted(width, width, -width, -width)));
+        for (const QRect &part : region)
+            painter.fillRect(part, colour);
+    };
+    ring(outer, 1, Qt::black);
+    ring(outer.adjusted(1, 1, -1, -1), Thickness - 2, Colour);
+    ring(outer.adjusted(Thickness - 1, Thickness - 1, -(Thickness - 1), -(Thickness - 1)), 1, Qt::white);
+}
+
+bool HighlightOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+HighlightOverlay::Hidden::Hidden(QWidget *window) : overlay_(HighlightOverlay::Of(window, false))
+{
+    if (overlay_ && overlay_->isVisible()) {
+        wasVisible_ = true;
+        overlay_->hide();
+    }
+}
+
+HighlightOverlay::Hidden::~Hidden()
+{
+    if (overlay_ && wasVisible_)
+        overlay_->show();
+}

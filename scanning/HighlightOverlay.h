@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+// The scan's highlight over a window: a thick frame round the item, bright
+// magenta between a black and a white edge so that it shows on any ground,
+// drawn over every control of the window. It is transparent to presses,
+// takes no focus and is nothing to assistive technology. One to a window,
+// made on first use and gone with it.
+class HighlightOverlay : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int Thickness = 6; // black 1, magenta 4, white 1
+    static const QColor Colour;
+
+    // The window's overlay, made when `make` and there is none yet.
+    static HighlightOverlay *Of(QWidget *window, bool make = true);
+
+    // Frames `rect`, in the window's coordinates, from outside; the frame
+    // comes inside where the window's edge leaves no room. Empty: no frame.
+    void Frame(const QRect &rect);
+    QRect Framed() const { return framed_; }
+    // The ring painted, in the window's coordinates.
+    QRect Outer() const;
+
+    // The part of `rect` (the whole widget when empty), in the widget's
+    // coordinates, that its parents leave in view, in its window's coordinates.
+    static QRect ShownRect(const QWidget *widget, const QRect &rect = QRect());
+
+    // Keeps the highlight off a picture taken of the window.
+    class Hidden {
+    public:
+        explicit Hidden(QWidget *window);
+        ~Hidden();
+        Hidden(const Hidden &) = delete;
+        Hidden &operator=(const Hidden &) = delete;
+
+    private:
+        QPointer<HighlightOverlay> overlay_;
+        bool wasVisible_ = false;
+    };
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit HighlightOverlay(QWidget *window);
+    QRegion Ring() const;
+
+    QRect framed_;
+};

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+// Where an item's highlight shows: a frame round a widget's shown part, or
+// round a rectangle in the widget's coordinates; or, for what draws its own
+// highlight (the drawing's areas), a function that shows it (true) and
+// takes it away (false).
+struct ScanTarget {
+    QPointer<QWidget> widget;
+    QRect rect; // empty: the whole widget
+    std::function<void(bool shown)> drawn;
+};
+
+// One stop of the scan: a group, whose items are asked for each time it is
+// entered (what they are may have changed since), or an item that does
+// what its click does.
+struct ScanItem {
+    QString name; // what is said as it is highlighted
+    ScanTarget target;
+    std::function<void()> select;                    // an item
+    std::function<std::vector<ScanItem>()> children; // a group
+    // What the item stands for among its kind (an area's number), so that
+    // the scan steps to it can be counted; -1 when it stands for nothing.
+    int key = -1;
+
+    bool IsGroup() const { return static_cast<bool>(children); }
+
+    static ScanItem Action(QString name, ScanTarget target, std::function<void()> select, int key = -1)
+    {
+        ScanItem item;
+        item.name = std::move(name);
+        item.target = std::move(target);
+        item.select = std::move(select);
+        item.key = key;
+        return item;
+    }
+
+    static ScanItem Group(QString name, ScanTarget target, std::function<std::vector<ScanItem>()> children)
+    {
+        ScanItem item;
+        item.name = std::move(name);
+        item.target = std::move(target);
+        item.children = std::move(children);
+        return item;
+    }
+
+    static ScanItem Group(QString name, ScanTarget target, std::vector<ScanItem> items)
+    {
+        return Group(std::move(name), std::move(target), [items = std::move(items)] { return items; });
+    }
+};
+
+using ScanItems = std::vector<ScanItem>;

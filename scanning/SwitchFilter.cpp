@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scanning/SwitchFilter.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace {
+
+bool IsSwitch(const QKeyEvent *key)
+{
+    const int k = key->key();
+    return (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter)
+           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// + and - as typed: Shift is part of + on many keyboards.
+bool IsPace(const QKeyEvent *key)
+{
+    return (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus)
+           && (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+}
+
+std::unique_ptr<QKeyEvent> ReleaseOf(const QKeyEvent &press)
+{
+    return std::make_unique<QKeyEvent>(QEvent::KeyRelease, press.key(), press.modifiers(), press.nativeScanCode(),
+                                       press.nativeVirtualKey(), press.nativeModifiers(), press.text(), false,
+                                       press.count(), press.device());
+}
+
+std::unique_ptr<QKeyEvent> Copy(const QKeyEvent *key)
+{
+    return std::unique_ptr<QKeyEvent>(key->clone());
+}
+
+} // namespace
+
+SwitchFilter::SwitchFilter(ScanClock &clock, QObject *watched, QObject *parent)
+    : QObject(parent), watched_(watched), holdTimer_(clock.NewTimer()), graceTimer_(clock.NewTimer())
+{
+    holdTimer_->timeout = [this] { HoldTimeOut(); };
+    graceTimer_->timeout = [this] {
+        if (held_ && release_)
+            Tap(std::move(release_));
+    };
+    if (watched_)
+        watched_->installEventFilter(this);
+}
+
+SwitchFilter::~SwitchFilter()
+{
+    if (watched_)
+        watched_->removeEventFilter(this);
+}
+
+bool SwitchFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    // A tap on its way on, from the window to the control.
+    if (std::find(delivering_.begin(), delivering_.end(), event) != delivering_.end())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool taken = IsSwitch(key) ? OnSwitch(watched, key) : OnOther(key);
+    if (taken)
+        key->accept();
+    return taken;
+}
+
+bool SwitchFilter::OnSwitch(QObject *watched, QKeyEvent *key)
+{
+    const int code = key->key();
+    const bool mine = held_ && held_->key == code;
+    if (key->isAutoRepeat())
+        return mine || swallowed_.count(code) != 0;
+
+    if (key->type() == QEvent::KeyPress) {
+        if (mine) {
+            if (!release_)
+                return true; // down again without coming up: a repeat
+            if (release_->timestamp() != 0 && key->timestamp() == release_->timestamp()) {
+                // The release and this press are one repeat of a key still down.
+                release_.reset();
+                graceTimer_->Stop();
+                if (std::exchange(holdDue_, false))
+                    HoldTimeOut();
+                return true;
+            }
+        }
+        if (held_)
+            EndAsTap();
+        if (IsRepeatOfSwallowed(key)) {
+            swallowed_.insert(code);
+            return true;
+        }
+        swallowed_.erase(code);
+        held_ = Press{code, watched, Copy(key)};
+        holdTimer_->Start(HoldTime);
+        return true;
+    }
+
+    if (mine && !release_) {
+        const auto down = std::chrono::milliseconds(key->timestamp() - held_->event->timestamp());
+        if (key->timestamp() != 0 && down >= RepeatFloor) {
+            release_ = Copy(key);
+            graceTimer_->Start(RepeatGrace);
+        } else {
+            Tap(Copy(key));
+        }
+        return true;
+    }
+    // The rest of a hold, or of a tap already dealt with.
+    return SwallowRelease(key);
+}
+
+bool SwitchFilter::SwallowRelease(const QKeyEvent *key)
+{
+    if (swallowed_.erase(key->key()) == 0)
+        return false;
+    lastSwallowed_ = {key->key(), key->timestamp()};
+    return true;
+}
+
+bool SwitchFilter::IsRepeatOfSwallowed(const QKeyEvent *key) const
+{
+    return key->timestamp() != 0 && lastSwallowed_.key == key->key() && lastSwallowed_.timestamp == key->timestamp();
+}
+
+bool SwitchFilter::OnOther(QKeyEvent *key)
+{
+    const bool press = key->type() == QEvent::KeyPress;
+    const int code = key->key();
+
+    // Another key going down while the switch is held is typing, not a
+    // hold: the switch was a tap, and goes on first, in the order typed.
+    if (press && !key->isAutoRepeat() && held_ && !scanning_)
+        EndAsTap();
+
+    // The rest of a key that stopped the scan or changed its pace.
+    if (press && !key->isAutoRepeat() && IsRepeatOfSwallowed(key)) {
+        swallowed_.insert(code);
+        return true;
+    }
+    if (swallowed_.count(code) != 0) {
+        if (key->isAutoRepeat())
+            return true;
+        if (!press)
+            return SwallowRelease(key);
+        swallowed_.erase(code); // its release went elsewhere
+    }
+    if (!scanning_ || !press)
+        return false;
+    if (code == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        if (!key->isAutoRepeat()) {
+            swallowed_.insert(code);
+            emit StopAsked();
+        }
+        return true;
+    }
+    if (IsPace(key)) {
+        if (!key->isAutoRepeat()) {
+            swallowed_.insert(code);
+            if (code == Qt::Key_Plus)
+                emit FasterAsked();
+            else
+                emit SlowerAsked();
+        }
+        return true;
+    }
+    return false;
+}
+
+void SwitchFilter::EndAsTap()
+{
+    if (release_) {
+        Tap(std::move(release_));
+        return;
+    }
+    // Still down: its release is yet to come, and goes nowhere.
+    swallowed_.insert(held_->key);
+    Tap(nullptr);
+}
+
+void SwitchFilter::Tap(std::unique_ptr<QKeyEvent> release)
+{
+    holdTimer_->Stop();
+    graceTimer_->Stop();
+    holdDue_ = false;
+    release_.reset();
+    Press tap = std::move(*held_);
+    held_.reset();
+    // Everything is settled before the tap acts: what it does may wait in
+    // a loop of its own (a question), where the switch goes on working.
+    if (scanning_) {
+        emit Tapped();
+        return;
+    }
+    if (!release)
+        release = ReleaseOf(*tap.event);
+    const QPointer<QObject> target = tap.target;
+    Deliver(target, tap.event.get());
+    Deliver(target, release.get());
+}
+
+void SwitchFilter::Deliver(QObject *target, QKeyEvent *event)
+{
+    if (!target)
+        return;
+    delivering_.push_back(event);
+    QCoreApplication::sendEvent(target, event);
+    delivering_.erase(std::find(delivering_.begin(), delivering_.end(), event));
+}
+
+void SwitchFilter::HoldTimeOut()
+{
+    if (!held_)
+        return;
+    // Up just before, or a repeat: the press to come tells.
+    if (release_) {
+        holdDue_ = true;
+        return;
+    }
+    swallowed_.insert(held_->key);
+    held_.reset();
+    emit Held();
+}

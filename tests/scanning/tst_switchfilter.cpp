@@ -1,0 +1,316 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scanning/ManualClock.h"
+#include "scanning/SwitchFilter.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A control that notes every key that reaches it: "+Space" pressed,
+// "-Space" released, "*" before a repeat.
+class KeyLog : public QWidget {
+public:
+    explicit KeyLog(QWidget *parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+    QStringList keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override { Note(QStringLiteral("+"), e); }
+    void keyReleaseEvent(QKeyEvent *e) override { Note(QStringLiteral("-"), e); }
+
+private:
+    void Note(const QString &sign, QKeyEvent *e)
+    {
+        keys << (e->isAutoRepeat() ? QStringLiteral("*") : QString()) + sign
+                    + QKeySequence(e->key() | e->modifiers()).toString();
+    }
+};
+
+struct Fixture {
+    ManualClock clock;
+    QWidget window;
+    KeyLog *log;
+    QPushButton *button;
+    SwitchFilter filter{clock, QCoreApplication::instance()};
+    QSignalSpy tapped{&filter, &SwitchFilter::Tapped};
+    QSignalSpy held{&filter, &SwitchFilter::Held};
+
+    Fixture()
+    {
+        log = new KeyLog(&window);
+        log->setGeometry(0, 0, 100, 50);
+        button = new QPushButton(QStringLiteral("OK"), &window);
+        button->setGeometry(0, 60, 100, 30);
+        window.resize(200, 100);
+        window.show();
+        window.activateWindow();
+    }
+
+    // A key event as an X server sends it, with its time stamp; the clock
+    // is moved to that time first, counting from the first event sent.
+    void Send(QEvent::Type type, ulong timestamp, bool autoRepeat = false)
+    {
+        if (start == 0)
+            start = timestamp;
+        const auto at = std::chrono::milliseconds(timestamp - start);
+        if (at > clock.Now())
+            clock.Advance(at - clock.Now());
+        QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), autoRepeat);
+        key.setTimestamp(timestamp);
+        QApplication::sendEvent(button, &key);
+    }
+    ulong start = 0;
+
+    void Repeat(QWidget *to, Qt::Key key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(to, &release);
+        QApplication::sendEvent(to, &press);
+    }
+};
+
+} // namespace
+
+class TestSwitchFilter : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A tap reaches the control only once the key is up, as a press and a
+    // release; the time it was down changes nothing.
+    void tapGoesOnAtTheRelease_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("downMs");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 80 << "Space";
+        QTest::newRow("return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 80 << "Return";
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 80
+                                      << "Num+Enter";
+        QTest::newRow("just under the hold") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 1999 << "Space";
+    }
+
+    void tapGoesOnAtTheRelease()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, downMs);
+        QFETCH(QString, name);
+        Fixture f;
+        f.log->setFocus();
+        QTest::keyPress(f.log, Qt::Key(key), modifiers);
+        f.clock.Advance(std::chrono::milliseconds(downMs));
+        QVERIFY(f.log->keys.isEmpty());
+        QTest::keyRelease(f.log, Qt::Key(key), modifiers);
+        QCOMPARE(f.log->keys, (QStringList{"+" + name, "-" + name}));
+        f.clock.Advance(5s);
+        QCOMPARE(f.held.count(), 0);
+        QCOMPARE(f.tapped.count(), 0);
+    }
+
+    // Held for two seconds, repeating as keyboards do, the key reaches
+    // nothing, not even with its release; a button is not clicked.
+    void holdReachesNothing()
+    {
+        Fixture f;
+        f.button->setFocus();
+        QSignalSpy clicked(f.button, &QPushButton::clicked);
+        QTest::keyPress(f.button, Qt::Key_Space);
+        for (int i = 0; i < 19; ++i) {
+            f.clock.Advance(100ms);
+            f.Repeat(f.button, Qt::Key_Space);
+        }
+        QCOMPARE(f.held.count(), 0);
+        f.clock.Advance(100ms);
+        QCOMPARE(f.held.count(), 1);
+        f.Repeat(f.button, Qt::Key_Space);
+        QTest::keyRelease(f.button, Qt::Key_Space);
+        QCOMPARE(f.held.count(), 1);
+        QCOMPARE(clicked.count(), 0);
+        QVERIFY(!f.button->isDown());
+
+        // The next tap is a tap again.
+        QTest::keyClick(f.button, Qt::Key_Space);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    // Held, the key repeats as a release and a press with one time stamp,
+    // which Qt does not always mark as a repeat: still a hold, even when a
+    // repeat's press comes late, across the hold time. After it the
+    // repeats go on, to nothing.
+    void holdThroughAnXServersRepeats()
+    {
+        Fixture f;
+        f.button->setFocus();
+        QSignalSpy clicked(f.button, &QPushButton::clicked);
+        f.Send(QEvent::KeyPress, 1000);
+        for (ulong t = 1660; t < 2980; t += 40) {
+            const bool seen = t % 80 == 0; // Qt recognises some
+            f.Send(QEvent::KeyRelease, t, seen);
+            f.Send(QEvent::KeyPress, t, seen);
+        }
+        QCOMPARE(f.held.count(), 0);
+        f.Send(QEvent::KeyRelease, 2990);
+        f.clock.Advance(30ms); // the hold time passes before the press
+        QCOMPARE(f.held.count(), 0);
+        f.Send(QEvent::KeyPress, 2990);
+        QCOMPARE(f.held.count(), 1);
+        for (ulong t = 3030; t < 3500; t += 40) {
+            f.Send(QEvent::KeyRelease, t);
+            f.Send(QEvent::KeyPress, t);
+        }
+        f.Send(QEvent::KeyRelease, 3510);
+        f.clock.Advance(1s);
+        QCOMPARE(f.held.count(), 1);
+        QCOMPARE(clicked.count(), 0);
+    }
+
+    // A tap held a little longer waits to be told from a repeat; pressed
+    // again soon after, it is two taps.
+    void longTapsAndTapsInQuickSuccession()
+    {
+        Fixture f;
+        f.button->setFocus();
+        QSignalSpy clicked(f.button, &QPushButton::clicked);
+        f.Send(QEvent::KeyPress, 1000);
+        f.Send(QEvent::KeyRelease, 1800);
+        f.clock.Advance(SwitchFilter::RepeatGrace - 1ms);
+        QCOMPARE(clicked.count(), 0);
+        f.clock.Advance(1ms);
+        QCOMPARE(clicked.count(), 1);
+
+        f.Send(QEvent::KeyPress, 3000);
+        f.Send(QEvent::KeyRelease, 3300);
+        f.Send(QEvent::KeyPress, 3350);
+        QCOMPARE(clicked.count(), 2);
+        f.Send(QEvent::KeyRelease, 3400);
+        QCOMPARE(clicked.count(), 3);
+        QCOMPARE(f.held.count(), 0);
+    }
+
+    // Keys that are not the switch pass at once, untouched; so do Escape,
+    // + and - while nothing is scanned.
+    void otherKeysPass_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("scanning");
+        QTest::newRow("ctrl+return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+        QTest::newRow("shift+space") << int(Qt::Key_Space) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+        QTest::newRow("letter") << int(Qt::Key_A) << Qt::KeyboardModifiers() << false;
+        QTest::newRow("letter while scanning") << int(Qt::Key_A) << Qt::KeyboardModifiers() << true;
+        QTest::newRow("escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << false;
+        QTest::newRow("plus") << int(Qt::Key_Plus) << Qt::KeyboardModifiers() << false;
+        QTest::newRow("minus") << int(Qt::Key_Minus) << Qt::KeyboardModifiers() << false;
+        QTest::newRow("ctrl+minus while scanning") << int(Qt::Key_Minus) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                                   << true;
+    }
+
+    void otherKeysPass()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, scanning);
+        Fixture f;
+        f.filter.SetScanning(scanning);
+        f.log->setFocus();
+        const QString name = QKeySequence(key | modifiers).toString();
+        QTest::keyPress(f.log, Qt::Key(key), modifiers);
+        QCOMPARE(f.log->keys.last(), QLatin1Char('+') + name);
+        QTest::keyRelease(f.log, Qt::Key(key), modifiers);
+        QVERIFY(f.log->keys.contains(QLatin1Char('-') + name));
+    }
+
+    // While scanning a tap selects and reaches no control; Escape stops,
+    // + and - change the pace, once however long they are held, and none
+    // of them reaches a control.
+    void scanningKeys()
+    {
+        Fixture f;
+        f.filter.SetScanning(true);
+        f.log->setFocus();
+        QSignalSpy stop(&f.filter, &SwitchFilter::StopAsked);
+        QSignalSpy faster(&f.filter, &SwitchFilter::FasterAsked);
+        QSignalSpy slower(&f.filter, &SwitchFilter::SlowerAsked);
+        QTest::keyPress(f.log, Qt::Key_Return);
+        QCOMPARE(f.tapped.count(), 0); // selects on the release
+        QTest::keyRelease(f.log, Qt::Key_Return);
+        QCOMPARE(f.tapped.count(), 1);
+        QTest::keyPress(f.log, Qt::Key_Plus);
+        f.Repeat(f.log, Qt::Key_Plus);
+        QTest::keyRelease(f.log, Qt::Key_Plus);
+        QTest::keyClick(f.log, Qt::Key_Minus, Qt::KeypadModifier);
+        QTest::keyClick(f.log, Qt::Key_Escape);
+        QCOMPARE(faster.count(), 1);
+        QCOMPARE(slower.count(), 1);
+        QCOMPARE(stop.count(), 1);
+        QVERIFY2(f.log->keys.isEmpty(), qPrintable(f.log->keys.join(QLatin1Char(' '))));
+        // Held, the switch stops the scan rather than selecting.
+        QTest::keyPress(f.log, Qt::Key_Space);
+        f.clock.Advance(SwitchFilter::HoldTime);
+        QTest::keyRelease(f.log, Qt::Key_Space);
+        QCOMPARE(f.held.count(), 1);
+        QCOMPARE(f.tapped.count(), 1);
+    }
+
+    // Keys overlapping, as fast typing does: the switch is a tap, and the
+    // keys come in the order they went down, whatever the clock says.
+    void overlappingKeys_data()
+    {
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QStringList>("reached");
+        // The second, held on past the hold time, is a hold.
+        QTest::newRow("two switch keys") << int(Qt::Key_Return) << QStringList{"+Space", "-Space"};
+        QTest::newRow("a letter") << int(Qt::Key_A) << QStringList{"+Space", "-Space", "+A", "-A"};
+    }
+
+    void overlappingKeys()
+    {
+        QFETCH(int, second);
+        QFETCH(QStringList, reached);
+        Fixture f;
+        f.log->setFocus();
+        QTest::keyPress(f.log, Qt::Key_Space);
+        QTest::keyPress(f.log, Qt::Key(second));
+        f.clock.Advance(3s);
+        QTest::keyRelease(f.log, Qt::Key_Space);
+        QTest::keyRelease(f.log, Qt::Key(second));
+        QCOMPARE(f.log->keys, reached);
+        QCOMPARE(f.held.count(), second == Qt::Key_Return ? 1 : 0);
+    }
+
+    // A tap whose control waits in a loop of its own (a question) leaves
+    // the switch working inside that loop, held back as everywhere.
+    void tapInsideALoopStartedByATap()
+    {
+        Fixture f;
+        auto *inner = new KeyLog(&f.window);
+        f.button->setFocus();
+        QStringList seenInside;
+        connect(f.button, &QPushButton::clicked, this, [&] {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [&] {
+                inner->setFocus();
+                QTest::keyPress(inner, Qt::Key_Space);
+                seenInside << inner->keys.join(QLatin1Char(' '));
+                QTest::keyRelease(inner, Qt::Key_Space);
+                seenInside << inner->keys.join(QLatin1Char(' '));
+                loop.quit();
+            });
+            loop.exec();
+        });
+        QTest::keyClick(f.button, Qt::Key_Space);
+        QCOMPARE(seenInside, (QStringList{"", "+Space -Space"}));
+    }
+};
+
+QTEST_MAIN(TestSwitchFilter)
+#include "tst_switchfilter.moc"
