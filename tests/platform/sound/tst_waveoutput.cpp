@@ -15,6 +15,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <elf.h>
+
+#include <algorithm>
+#include <cstring>
+
 using Platform::DesktopWaveOutput;
 using Platform::WaveVoice;
 
@@ -80,6 +85,29 @@ class TestWaveOutput : public QObject {
     LogCapture log_;
 
 private slots:
+    // A copy of the module ending on the page where its last loaded part begins.
+    static bool CutBeforeItsLastPart(const QString &module, const QString &copy)
+    {
+        QFile source(module);
+        if (!source.open(QIODevice::ReadOnly) || !QDir().mkpath(QFileInfo(copy).path()))
+            return false;
+        const QByteArray bytes = source.readAll();
+        Elf64_Ehdr header;
+        if (bytes.size() < qsizetype(sizeof header))
+            return false;
+        std::memcpy(&header, bytes.constData(), sizeof header);
+        std::uint64_t last = 0;
+        for (unsigned i = 0; i < header.e_phnum; ++i) {
+            Elf64_Phdr part;
+            std::memcpy(&part, bytes.constData() + header.e_phoff + i * header.e_phentsize, sizeof part);
+            if (part.p_type == PT_LOAD && part.p_filesz > 0)
+                last = std::max<std::uint64_t>(last, part.p_offset);
+        }
+        QFile out(copy);
+        return last > 0 && out.open(QIODevice::WriteOnly)
+               && out.write(bytes.left(qsizetype(last & ~std::uint64_t{4095}))) > 0;
+    }
+
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
@@ -95,6 +123,8 @@ private slots:
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("fifo")));
         QVERIFY(Fifo::Make(dir_.filePath(QStringLiteral("fifo/libbrindolia_soundeffects.so"))));
         Sparse(dir_.filePath(QStringLiteral("huge/libbrindolia_soundeffects.so")), qint64{1} << 30);
+        QVERIFY(CutBeforeItsLastPart(QStringLiteral(SOUND_EFFECTS_MODULE),
+                                     dir_.filePath(QStringLiteral("cut/libbrindolia_soundeffects.so"))));
         oldCwd_ = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir_.path()));
     }
@@ -249,6 +279,9 @@ private slots:
                                 << QStringLiteral("refused: a FIFO, not a regular file");
         QTest::newRow("far too large") << dir_.filePath("huge/libbrindolia_soundeffects.so")
                                        << QStringLiteral("refused: 1024 MiB, more than the 64 MiB allowed");
+        // The loader would map its last part past the end and die of a bus error.
+        QTest::newRow("cut short") << dir_.filePath("cut/libbrindolia_soundeffects.so")
+                                   << QStringLiteral("refused: cut short: ");
     }
 
     void missingModuleIsSilent()
