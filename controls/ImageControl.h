@@ -3,8 +3,11 @@
 
 #include "platform/imaging/Picture.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
+
+class PushButton;
 
 // An image control: shows a picture, either unscaled at its top-left corner
 // or stretched to the control's size, with an optional custom pointer, and
@@ -32,6 +35,11 @@ public:
     // A click that comes from no pointer: a key or an assistive technology.
     void Press();
 
+    // The button the control lies on, as a picture on its face: while the
+    // button has the focus, the part of its mark the control would hide
+    // shows on the control.
+    void SetLyingOn(PushButton *button);
+
 signals:
     void Click();
 
@@ -42,12 +50,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void PaintPicture(QPainter &painter) const;
     // The part of the control that shows, in its own coordinates.
     QRect ShownRect() const;
 
     Picture picture_;
     bool stretch_ = false;
     bool pressedInside_ = false;
+    QPointer<PushButton> lyingOn_;
 };
