@@ -64,10 +64,15 @@ QAccessibleInterface *AccessibleFactory(const QString &className, QObject *objec
 
 } // namespace
 
-ImageControl::ImageControl(QWidget *parent) : QWidget(parent)
+void ImageControl::InstallAccessible()
 {
     static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleFactory), true);
     Q_UNUSED(factoryInstalled);
+}
+
+ImageControl::ImageControl(QWidget *parent) : QWidget(parent)
+{
+    InstallAccessible();
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
 }

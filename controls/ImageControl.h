@@ -21,6 +21,10 @@ class ImageControl : public QWidget {
 public:
     explicit ImageControl(QWidget *parent = nullptr);
 
+    // Makes Qt describe every image control as above; the first control
+    // does it, and later calls do nothing.
+    static void InstallAccessible();
+
     void SetPicture(Picture picture);
     const Picture &GetPicture() const { return picture_; }
 
