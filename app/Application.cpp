@@ -3,6 +3,10 @@
 
 #include "forms/Form1.h"
 #include "art/Artwork.h"
+#include "canvas/AccessibleCanvas.h"
+#include "controls/ImageControl.h"
+#include "platform/desktop/AccessibleScreenPixels.h"
+#include "platform/desktop/AccessibleWindows.h"
 #include "platform/midi/FluidMidiLayer.h"
 #include "platform/sound/WaveOutput.h"
 
@@ -44,6 +48,16 @@ void Initialise(QApplication &app)
     app.setWindowIcon(Artwork::FilmStrip());
 }
 
+void InstallAccessibility()
+{
+    // The program's own descriptions first, then the one that places them
+    // all in the screen's pixels: the last installed is the first asked.
+    Platform::InstallAccessibleWindows();
+    AccessibleCanvas::Install();
+    ImageControl::InstallAccessible();
+    AccessibleScreenPixels::Install();
+}
+
 void WarmUp()
 {
     Platform::CurrentWaveOutput();
@@ -55,6 +69,7 @@ int Run(int argc, char **argv)
     ChoosePlatform();
     QApplication app(argc, argv);
     Initialise(app);
+    InstallAccessibility();
     Form1 form;
     if (!form.Load())
         return 0;

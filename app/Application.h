@@ -14,6 +14,10 @@ void ChoosePlatform();
 
 void Initialise(QApplication &app);
 
+// What assistive technology reads of the windows, placed in the screen's
+// pixels whatever the display scale; before any window is made.
+void InstallAccessibility();
+
 // Loads the sound effects and the synthesizer, so that the first season
 // press answers at once; meant for once the main window shows.
 void WarmUp();

@@ -92,6 +92,21 @@ void AniPushButton::DrawBevel(QPainter &painter, bool sunken) const
 void AniPushButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    const bool fillsFace = PaintFace(painter);
+    if (!hasFocus())
+        return;
+    // The program's own mark rather than the style's, which tints the
+    // whole face: inside the bevel, or round a frame that fills the face.
+    QImage face = FocusMark::Face(*this);
+    {
+        QPainter facePainter(&face);
+        PaintFace(facePainter);
+    }
+    FocusMark::Draw(painter, fillsFace ? rect() : rect().adjusted(Bevel, Bevel, -Bevel, -Bevel), face);
+}
+
+bool AniPushButton::PaintFace(QPainter &painter) const
+{
     painter.fillRect(rect(), faceColor_);
 
     const QImage *frame = nullptr;
@@ -108,26 +123,22 @@ void AniPushButton::paintEvent(QPaintEvent *)
     if (fillsFace) {
         painter.drawImage(QPoint((width() - frame->width()) / 2, (height() - frame->height()) / 2),
                           *frame);
-    } else {
-        DrawBevel(painter, isDown());
-        const int shift = isDown() ? 1 : 0;
-        const QRect inner = rect().adjusted(Bevel + shift, Bevel + shift, -Bevel + shift, -Bevel + shift);
-        QRect textRect = inner;
-        if (frame != nullptr) {
-            const QPoint at(inner.left() + Spacing, inner.top() + (inner.height() - frame->height()) / 2);
-            painter.drawImage(at, *frame);
-            textRect.setLeft(at.x() + frame->width() + Spacing);
-            textRect.setRight(inner.right() - Spacing);
-        }
-        if (!text().isEmpty()) {
-            painter.setFont(captionFont_);
-            painter.setPen(captionColor_);
-            painter.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text());
-        }
+        return true;
     }
-
-    // The program's own mark rather than the style's, which tints the
-    // whole face: inside the bevel, or round a frame that fills the face.
-    if (hasFocus())
-        FocusMark::Draw(painter, fillsFace ? rect() : rect().adjusted(Bevel + 1, Bevel + 1, -Bevel - 1, -Bevel - 1));
+    DrawBevel(painter, isDown());
+    const int shift = isDown() ? 1 : 0;
+    const QRect inner = rect().adjusted(Bevel + shift, Bevel + shift, -Bevel + shift, -Bevel + shift);
+    QRect textRect = inner;
+    if (frame != nullptr) {
+        const QPoint at(inner.left() + Spacing, inner.top() + (inner.height() - frame->height()) / 2);
+        painter.drawImage(at, *frame);
+        textRect.setLeft(at.x() + frame->width() + Spacing);
+        textRect.setRight(inner.right() - Spacing);
+    }
+    if (!text().isEmpty()) {
+        painter.setFont(captionFont_);
+        painter.setPen(captionColor_);
+        painter.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+    return false;
 }

@@ -52,6 +52,8 @@ protected:
 
 private:
     void DrawBevel(QPainter &painter, bool sunken) const;
+    // Paints everything but the focus mark; true when a frame fills the face.
+    bool PaintFace(QPainter &painter) const;
 
     qint16 index_ = -1;
     QFont captionFont_;

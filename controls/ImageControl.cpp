@@ -2,6 +2,7 @@
 #include "controls/ImageControl.h"
 
 #include "controls/FocusMark.h"
+#include "controls/PushButton.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -63,10 +64,15 @@ QAccessibleInterface *AccessibleFactory(const QString &className, QObject *objec
 
 } // namespace
 
-ImageControl::ImageControl(QWidget *parent) : QWidget(parent)
+void ImageControl::InstallAccessible()
 {
     static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleFactory), true);
     Q_UNUSED(factoryInstalled);
+}
+
+ImageControl::ImageControl(QWidget *parent) : QWidget(parent)
+{
+    InstallAccessible();
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
 }
@@ -102,18 +108,52 @@ void ImageControl::Press()
 void ImageControl::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (picture_ && !picture_->isNull()) {
-        if (stretch_) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            painter.drawImage(rect(), *picture_);
-        } else {
-            painter.drawImage(QPoint(0, 0), *picture_);
-        }
-    }
+    PaintPicture(painter);
     // Round the part that shows: controls in front or a container's edge
-    // would hide a mark drawn round the whole control.
+    // would hide a mark drawn round the whole control. Lying on a button,
+    // the picture shows the part of the button's mark it would hide.
+    QRect mark;
     if (hasFocus())
-        FocusMark::Draw(painter, ShownRect());
+        mark = ShownRect();
+    else if (lyingOn_ && lyingOn_->hasFocus())
+        mark = lyingOn_->MarkRect().translated(lyingOn_->pos() - pos());
+    if (mark.isNull())
+        return;
+    QImage face = FocusMark::Face(*this);
+    {
+        QPainter facePainter(&face);
+        PaintPicture(facePainter);
+    }
+    FocusMark::Draw(painter, mark, face);
+}
+
+void ImageControl::PaintPicture(QPainter &painter) const
+{
+    if (!picture_ || picture_->isNull())
+        return;
+    if (stretch_) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(rect(), *picture_);
+    } else {
+        painter.drawImage(QPoint(0, 0), *picture_);
+    }
+}
+
+void ImageControl::SetLyingOn(PushButton *button)
+{
+    if (lyingOn_)
+        lyingOn_->removeEventFilter(this);
+    lyingOn_ = button;
+    if (lyingOn_)
+        lyingOn_->installEventFilter(this);
+    update();
+}
+
+bool ImageControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lyingOn_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QWidget::eventFilter(watched, event);
 }
 
 QRect ImageControl::ShownRect() const

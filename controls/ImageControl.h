@@ -3,8 +3,11 @@
 
 #include "platform/imaging/Picture.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
+
+class PushButton;
 
 // An image control: shows a picture, either unscaled at its top-left corner
 // or stretched to the control's size, with an optional custom pointer, and
@@ -17,6 +20,10 @@ class ImageControl : public QWidget {
 
 public:
     explicit ImageControl(QWidget *parent = nullptr);
+
+    // Makes Qt describe every image control as above; the first control
+    // does it, and later calls do nothing.
+    static void InstallAccessible();
 
     void SetPicture(Picture picture);
     const Picture &GetPicture() const { return picture_; }
@@ -32,6 +39,11 @@ public:
     // A click that comes from no pointer: a key or an assistive technology.
     void Press();
 
+    // The button the control lies on, as a picture on its face: while the
+    // button has the focus, the part of its mark the control would hide
+    // shows on the control.
+    void SetLyingOn(PushButton *button);
+
 signals:
     void Click();
 
@@ -42,12 +54,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void PaintPicture(QPainter &painter) const;
     // The part of the control that shows, in its own coordinates.
     QRect ShownRect() const;
 
     Picture picture_;
     bool stretch_ = false;
     bool pressedInside_ = false;
+    QPointer<PushButton> lyingOn_;
 };

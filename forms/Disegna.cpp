@@ -5,6 +5,7 @@
 #include "audio/SoundsModule.h"
 #include "controls/AniPushButton.h"
 #include "controls/ImageControl.h"
+#include "controls/PushButton.h"
 #include "controls/ReturnKeyFilter.h"
 #include "controls/RovingFocus.h"
 #include "controls/ShapeControl.h"
@@ -204,11 +205,11 @@ void Disegna::BuildControls()
     aniPushButton1_->SetMouseIcon(std::nullopt);
     aniPushButton1_->setGeometry(Platform::TwipsRect(10440, 360, 480, 480));
 
-    command2_ = new QPushButton(QStringLiteral("Ricomincia"), frame2_);
+    command2_ = new PushButton(QStringLiteral("Ricomincia"), frame2_);
     command2_->setObjectName(QStringLiteral("Command2"));
     command2_->setGeometry(Platform::TwipsRect(4200, 360, 975, 375));
 
-    command1_ = new QPushButton(frame2_);
+    command1_ = new PushButton(frame2_);
     command1_->setObjectName(QStringLiteral("Command1"));
     command1_->setAccessibleName(QStringLiteral("Stampa"));
     command1_->setGeometry(Platform::TwipsRect(480, 240, 735, 615));
@@ -224,6 +225,7 @@ void Disegna::BuildControls()
     }
     picture1_->SetPicture(Artwork::LoadPrinter());
     picture1_->setGeometry(Platform::TwipsRect(600, 240, 495, 495));
+    picture1_->SetLyingOn(command1_);
 
     // No press on a control may reach the window underneath.
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

@@ -13,7 +13,7 @@ class AniPushButton;
 class Announcer;
 class ImageControl;
 class QFrame;
-class QPushButton;
+class PushButton;
 class RovingFocus;
 class ScanDrawing;
 class ShapeControl;
@@ -78,8 +78,8 @@ private:
     ImageControl *image17_ = nullptr;
     ShapeControl *shape1_1_ = nullptr;
     ImageControl *picture1_ = nullptr;
-    QPushButton *command1_ = nullptr;
-    QPushButton *command2_ = nullptr;
+    PushButton *command1_ = nullptr;
+    PushButton *command2_ = nullptr;
     AniPushButton *aniPushButton1_ = nullptr;
     RovingFocus *palette_ = nullptr; // the pencils as one keyboard stop
     Announcer *announcer_ = nullptr; // what a screen reader says of each step

@@ -7,13 +7,15 @@
 namespace Platform {
 namespace {
 
-// A window made straight of QWidget, rather than of a main window or dialog
-// class Qt already describes.
+// A window of the program's own made straight of QWidget, rather than of a
+// main window or dialog class Qt already describes. Qt's own classes made
+// straight of QWidget, such as the popup menu, keep their descriptions.
 bool PlainWindow(const QObject *object)
 {
     if (!object || !object->isWidgetType() || !static_cast<const QWidget *>(object)->isWindow())
         return false;
-    return object->metaObject()->superClass() == &QWidget::staticMetaObject;
+    const QMetaObject *meta = object->metaObject();
+    return meta->superClass() == &QWidget::staticMetaObject && meta->className()[0] != 'Q';
 }
 
 QAccessibleInterface *Factory(const QString &className, QObject *object)

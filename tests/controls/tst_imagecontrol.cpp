@@ -101,11 +101,17 @@ private slots:
         control.setFocus();
         QTRY_VERIFY(control.hasFocus());
         const QImage marked = parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(marked.pixel(30, 14), qRgb(0, 0, 0)); // the mark's top, just below the cover
-        QCOMPARE(marked.pixel(30, 16), qRgb(255, 255, 255));
-        QCOMPARE(marked.pixel(10, 20), qRgb(0, 0, 0));
-        QCOMPARE(marked.pixel(49, 20), qRgb(0, 0, 0));
-        QCOMPARE(marked.pixel(30, 29), qRgb(0, 0, 0));
+        // The mark's top, just below the cover: the white line, then the
+        // black ring on the light picture.
+        QCOMPARE(marked.pixel(30, 14), qRgb(255, 255, 255));
+        QCOMPARE(marked.pixel(30, 15), qRgb(0, 0, 0));
+        QCOMPARE(marked.pixel(30, 17), qRgb(0, 0, 0));
+        QCOMPARE(marked.pixel(10, 20), qRgb(255, 255, 255));
+        QCOMPARE(marked.pixel(11, 20), qRgb(0, 0, 0));
+        QCOMPARE(marked.pixel(49, 20), qRgb(255, 255, 255));
+        QCOMPARE(marked.pixel(48, 20), qRgb(0, 0, 0));
+        QCOMPARE(marked.pixel(30, 29), qRgb(255, 255, 255));
+        QCOMPARE(marked.pixel(30, 28), qRgb(0, 0, 0));
         QCOMPARE(marked.pixel(30, 22), qRgb(200, 200, 200)); // the picture inside
         QCOMPARE(marked.pixel(30, 11), qRgb(200, 200, 200)); // and under the sibling
         control.clearFocus();

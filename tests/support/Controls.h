@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRegion>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -28,6 +29,24 @@ inline void Click(QWidget *control, Qt::MouseButton button = Qt::LeftButton)
 {
     QWidget *window = control->window();
     ClickAt(window, control->mapTo(window, control->rect().center()), button);
+}
+
+// The part of `control` that shows in `window`, in the window's
+// coordinates: within every container, outside every sibling in front.
+inline QRect ShownPart(const QWidget *control, const QWidget *window)
+{
+    QRegion shown(QRect(control->mapTo(window, QPoint(0, 0)), control->size()));
+    for (const QWidget *w = control; w && w != window; w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        shown &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
+        const QObjectList &siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(w)) + 1; i < siblings.size(); ++i) {
+            const auto *sibling = qobject_cast<const QWidget *>(siblings[i]);
+            if (sibling && sibling->isVisible() && !sibling->isWindow())
+                shown -= QRect(sibling->mapTo(window, QPoint(0, 0)), sibling->size());
+        }
+    }
+    return shown.boundingRect();
 }
 
 } // namespace Controls

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What assistive technology reads of the windows once the program has
+// installed its descriptions: each object placed in the screen's pixels
+// at any display scale, and described as the program describes it.
+#include "app/Application.h"
+#include "fakes/FakeWaveOutput.h"
+#include "forms/Disegna.h"
+#include "forms/Form1.h"
+#include "platform/desktop/AccessibleScreenPixels.h"
+#include "support/ColouringWindow.h"
+#include "support/Controls.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+// Where the screen shows a rectangle of the window given in units: the
+// window's corner scaled about the screen's, each edge rounded.
+QRect OnScreen(const QWidget &window, const QRect &rect)
+{
+    const qreal ratio = window.windowHandle()->devicePixelRatio();
+    const QPoint corner = window.screen()->geometry().topLeft();
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    const auto pixel = [&](int unit, int o, int c) {
+        return c + qRound((o - c) * ratio) + qRound((unit - o) * ratio);
+    };
+    const int left = pixel(rect.left(), origin.x(), corner.x());
+    const int top = pixel(rect.top(), origin.y(), corner.y());
+    return QRect(left, top, pixel(rect.left() + rect.width(), origin.x(), corner.x()) - left,
+                 pixel(rect.top() + rect.height(), origin.y(), corner.y()) - top);
+}
+
+} // namespace
+
+class TestAccessiblePlaces : public QObject {
+    Q_OBJECT
+
+    FakeWaveOutput sounds_;
+
+private slots:
+    void initTestCase()
+    {
+        Application::InstallAccessibility();
+    }
+
+    void cleanup()
+    {
+        ColouringWindow::Close();
+    }
+
+    void placedInPixels_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::newRow("drawing") << QStringLiteral("Canvas") << int(QAccessible::Canvas);
+        QTest::newRow("pencil") << QStringLiteral("Image5") << int(QAccessible::Button);
+        QTest::newRow("back button") << QStringLiteral("AniPushButton1_0") << int(QAccessible::Button);
+        QTest::newRow("Ricomincia") << QStringLiteral("Command2") << int(QAccessible::Button);
+        QTest::newRow("print button") << QStringLiteral("Command1") << int(QAccessible::Button);
+        QTest::newRow("palette") << QStringLiteral("Frame1") << int(QAccessible::Grouping);
+        QTest::newRow("window") << QStringLiteral("Disegna") << int(QAccessible::Window);
+    }
+
+    // Where each shows: the drawing between the bars, a pencil without the
+    // row the pencil above covers or the end the palette's frame cuts off,
+    // the palette within the window.
+    void placedInPixels()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        Disegna *window = ColouringWindow::Shown();
+        QVERIFY(window);
+        QWidget *widget = control == window->objectName() ? window : Controls::Named(window, control);
+        QVERIFY(widget);
+        const QRect units = widget == window                      ? window->rect()
+                            : widget == ColouringWindow::CanvasOf(window) ? Canvas::VisibleRect
+                                                                          : Controls::ShownPart(widget, window);
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(iface);
+        QVERIFY(AccessibleScreenPixels::Unwrapped(iface) != iface);
+        QCOMPARE(int(iface->role()), role);
+        const QRect expected = OnScreen(*window, units.translated(window->mapToGlobal(QPoint(0, 0))));
+        QCOMPARE(iface->rect(), expected);
+        // Found there from the window down, as a magnifier or a switch
+        // device's pointer asks: at its corner, where a pencil lies in
+        // front of the row the next one reaches under it.
+        if (widget == window)
+            return;
+        const QPoint point = expected.bottomRight();
+        QAccessibleInterface *found = QAccessible::queryAccessibleInterface(window);
+        for (QAccessibleInterface *next = found; next; next = next->childAt(point.x(), point.y()))
+            found = next;
+        QCOMPARE(found, iface);
+    }
+
+    // The main window's menus stay menus, whose items a screen reader can
+    // reach once one opens.
+    void menusStayMenus()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(form.menuBar());
+        QVERIFY(bar);
+        QAccessibleInterface *file = bar->child(0);
+        QCOMPARE(file->role(), QAccessible::MenuItem);
+        QAccessibleInterface *menu = file->child(0);
+        QVERIFY(menu);
+        QCOMPARE(menu->role(), QAccessible::PopupMenu);
+        QCOMPARE(menu->child(0)->text(QAccessible::Name), QStringLiteral("Esci"));
+    }
+
+    // Pencils name no keys: a screen reader would read "Invio" after each.
+    void pencilsPressWithoutNamingKeys()
+    {
+        Disegna *window = ColouringWindow::Shown();
+        QVERIFY(window);
+        QAccessibleActionInterface *actions =
+            QAccessible::queryAccessibleInterface(ColouringWindow::Pencil(window, 5))->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QVERIFY(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAccessiblePlaces)
+#include "tst_accessibleplaces.moc"
