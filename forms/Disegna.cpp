@@ -268,7 +268,12 @@ void Disegna::Wire()
     }
     connect(command1_, &QPushButton::clicked, this, &Disegna::Command1_Click);
     connect(picture1_, &ImageControl::Click, this, &Disegna::Picture1_Click);
-    connect(command2_, &QPushButton::clicked, this, &Disegna::Command2_Click);
+    // Told to a screen reader when the child restarts, not when the window
+    // opens on a clean page.
+    connect(command2_, &QPushButton::clicked, this, [this] {
+        Command2_Click();
+        announcer_->Announce(QStringLiteral("Disegno ricominciato"));
+    });
     connect(aniPushButton1_, &AniPushButton::Press, this, &Disegna::AniPushButton1_Press);
 
     // Keys only, no control of their own and no sound: taking back and
@@ -413,7 +418,6 @@ void Disegna::Command2_Click()
     // module routine the pencils share.
     sndPlaySound("suoni\\FLOP.wav", SND_ASYNC);
     canvas_->Restart();
-    announcer_->Announce(QStringLiteral("Disegno ricominciato"));
 }
 
 void Disegna::AniPushButton1_Press(qint16)

@@ -1,0 +1,69 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A blind parent's visit with a real screen reader: Orca, in Italian, on
+the accessibility bus, hears every step of a keyboard visit once, and no
+pencil is read with the key that presses it."""
+import re
+
+import pytest
+
+import layout as L
+from screen_reader import ScreenReader
+
+# One step of the visit: what is pressed, what Orca must say (a regular
+# expression over one line it speaks).
+AREA = r"^Area \w[\w ']*, [\w ']+"
+VISIT = [
+    ("Tab to the palette", L.tabs("palette"), r"^Matita marrone"),
+    ("Down to the blue pencil", ["Down"] * L.PALETTE_STEPS[L.BLUE], r"^Matita blu"),
+    ("Return chooses it", ["Return"], r"^Colore attuale: blu"),
+    ("Tab to the drawing", L.tabs("canvas", "palette"), r"Disegno da colorare"),
+    ("an arrow to the area on the left", ["Left"], AREA + r"|^Nessuna area da colorare più a sinistra"),
+    ("Page Down to the next area", ["Next"], AREA),
+    ("Space fills it", ["space"], r"^Colorata di blu"),
+    ("Ctrl+Z takes it back", ["ctrl+z"], r"^Annullato"),
+    ("Ctrl+Y brings it back", ["ctrl+y"], r"^Ripristinato"),
+    ("Shift+Tab to Ricomincia", L.back_tabs("restart", "canvas"), r"^Ricomincia"),
+    ("Space restarts", ["space"], r"^Disegno ricominciato"),
+    ("Tab to the print button", L.tabs("print", "restart"), r"^Stampa"),
+    ("Return prints", ["Return"], r"^Stampa del disegno"),
+]
+
+
+@pytest.fixture
+def orca(case, x, a11y):
+    reader = ScreenReader(case.dir / "orca", x.name, a11y)
+    yield reader
+    reader.stop()
+
+
+def test_orca_hears_every_step(app, case, a11y, orca):
+    """Each step is said once, as the program words it; the transcript (step
+    → what Orca said) is kept in the case folder."""
+    transcript = []
+
+    def step(what, act, wanted):
+        said = orca.say_after(act, wanted)
+        transcript.append(f"{what} → {' | '.join(said)}")
+        (case.dir / "orca-transcript.txt").write_text("\n".join(transcript) + "\n")
+        assert not any("Invio" in line for line in said), f"{what}: a key name is read: {said}"
+        matching = [line for line in said if re.search(wanted, line)]
+        assert len(matching) == 1, f"{what}: said {len(matching)} times: {said}"
+        return said
+
+    started = {}
+    step("the program starts", lambda: started.setdefault("b", app(a11y=a11y)).wait_main(),
+         re.escape(L.SEASON_BUTTONS[3]))
+    b = started["b"]
+    main = b.main
+    opening = step("Return opens the winter page", lambda: main.keys("Return"), re.escape(L.BACK_NAME))
+    assert not any("ricominciato" in line for line in opening), f"a restart is told as the window opens: {opening}"
+    colouring = b.colouring = b.window(L.COLOUR_TITLE, 10)
+    said = {}
+    for what, keys, wanted in VISIT:
+        said[what] = step(what, lambda: colouring.keys(*keys), wanted)
+    # The arrow and the jump tell where the area lies, in words.
+    for what in ("an arrow to the area on the left", "Page Down to the next area"):
+        area = next(line for line in said[what] if line.startswith(("Area", "Nessuna")))
+        assert re.search(r"(in alto|in basso|al centro|a sinistra|a destra|tutt'intorno|più a)", area), \
+            f"{what}: no place in words: {area}"
+    print("\n".join(transcript))
