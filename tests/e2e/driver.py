@@ -532,6 +532,15 @@ class Display:
             self.conn.sync()
             time.sleep(delay)
 
+    def key_down(self, key):
+        """Holds a key down on the real keyboard, as a switch held does."""
+        xtest.fake_input(self.conn, X.KeyPress, self._keycode(key))
+        self.conn.sync()
+
+    def key_up(self, key):
+        xtest.fake_input(self.conn, X.KeyRelease, self._keycode(key))
+        self.conn.sync()
+
     def type_text(self, text):
         self.xdotool("type", "--delay", 20, text)
 
