@@ -297,3 +297,35 @@ def test_scaled_presses(app, case, x, scale):
                 f"a press at {px},{py} ({expect}) filled the {keep} area across the edge too: {ax},{ay} shows {across}"
             colouring.keys("ctrl+z")
             b.within(now(), 5000, "Ctrl+Z takes the fill back", lambda: shows(colour[expect]))
+
+
+def test_accessible_extents_at_scales(app, case, x, a11y, client):
+    """Where assistive technology is told the drawing, a pencil and a button
+    are is where the screen shows them, at scale 1, 1.5 and 2: in the
+    screen's pixels, from the window's place on the screen."""
+    objects = {"canvas": ("canvas", L.CANVAS_NAME,
+                          (L.CANVAS_IN_VIEW.x + L.CANVAS_IN_VIEW.w // 2, L.CANVAS_IN_VIEW.y + L.CANVAS_IN_VIEW.h // 2)),
+               "pencil": ("push button", "Matita blu", (L.PENCIL_X, L.PENCIL_Y[L.BLUE])),
+               "button": ("push button", L.BACK_NAME, L.BACK_XY)}
+    unscaled = {}
+    for scale in (1, 1.5, 2):
+        b = app(a11y=a11y, scale=scale if scale != 1 else None)
+        b.wait_main().keys("Return")
+        colouring = b.colouring = b.window(L.COLOUR_TITLE, 10)
+        ui = client.application(b.pid)
+        assert ui.wait("canvas", L.CANVAS_NAME), "the canvas is not on the accessibility bus"
+        ox, oy = colouring.origin()
+        for what, (role, name, inside) in objects.items():
+            ex = ui.get(role, name).queryComponent().getExtents(client.pyatspi.DESKTOP_COORDS)
+            place = (ex.x - ox, ex.y - oy, ex.width, ex.height)  # from the client area's corner
+            case.note(f"scale {scale}: {what} reported at {ex.x},{ex.y} {ex.width}x{ex.height}, window at {ox},{oy}")
+            if scale == 1:
+                assert place[0] <= inside[0] < place[0] + place[2] and place[1] <= inside[1] < place[1] + place[3], \
+                    f"the {what} is reported at {place}, away from where it shows ({inside})"
+                unscaled[what] = place
+            else:
+                want = tuple(v * scale for v in unscaled[what])
+                assert all(abs(got - w) <= 2 for got, w in zip(place, want)), \
+                    f"at scale {scale} the {what} is reported at {place} from the window's corner; it shows at {want}"
+        b.program.kill()
+        assert b.program.wait_exit(10), "the program did not end"
