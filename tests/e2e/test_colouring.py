@@ -227,10 +227,11 @@ def test_random_clicks(app, case):
                "the restart after the clicks shows no clean drawing")
 
 
-@pytest.mark.parametrize("way", ["back", "close", "other"])
+@pytest.mark.parametrize("way", ["back", "close", "other", "restart"])
 def test_page_comes_back(app, case, way):
     """A page left by the back arrow, the close box, or another season
-    chosen from the main window comes back: reopened, the season shows a
+    chosen from the main window, or cleared by "Ricomincia" and then left
+    clean, comes back: reopened, the season shows a
     clean page, Ctrl+Z shows the page as it was left, pixel for pixel, a
     second Ctrl+Z changes nothing, and Ctrl+Y clears it again."""
     b = app()
@@ -240,6 +241,10 @@ def test_page_comes_back(app, case, way):
     b.fill(L.BLUE, shot="left")
     left = b.colouring.grab()
     if way == "back":
+        b.back()
+    elif way == "restart":
+        b.press(L.RESTART_XY)
+        b.canvas_shows("restarted", clean)
         b.back()
     elif way == "close":
         b.colouring.close_box()
