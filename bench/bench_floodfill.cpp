@@ -10,6 +10,7 @@
 // glib names a member "signals", which Qt defines as a keyword: glib first.
 #include <vips/vips.h>
 
+#include "canvas/Canvas.h"
 #include "controls/ImageControl.h"
 #include "page/PageHistory.h"
 #include "forms/Disegna.h"
@@ -205,7 +206,10 @@ void TimeToRepaint(benchmark::State &state, Disegna *window, Prepare prepare, Ac
             return false;
         }
     } counter;
+    // The canvas paints itself: a change of the drawing alone repaints no
+    // more than the canvas.
     window->installEventFilter(&counter);
+    window->TheCanvas()->installEventFilter(&counter);
     bool flip = false;
     for (auto _ : state) {
         prepare(flip);
@@ -219,6 +223,7 @@ void TimeToRepaint(benchmark::State &state, Disegna *window, Prepare prepare, Ac
         flip = !flip;
     }
     window->removeEventFilter(&counter);
+    window->TheCanvas()->removeEventFilter(&counter);
     Disegna::Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -245,12 +250,14 @@ ImageControl *Pencil(const Disegna *window, int number)
     return window->findChild<ImageControl *>(QStringLiteral("Image%1").arg(number));
 }
 
-// A press and a release on the canvas, sent straight to the window.
+// A press and a release on the canvas, sent straight to it (it lies at the
+// corner of the window's client area, under every control).
 void Press(Disegna *window, QPoint at, QEvent::Type type = QEvent::MouseButtonPress)
 {
-    QMouseEvent event(type, QPointF(at), window->mapToGlobal(QPointF(at)), Qt::LeftButton,
+    Canvas *canvas = window->TheCanvas();
+    QMouseEvent event(type, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::LeftButton,
                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &event);
+    QApplication::sendEvent(canvas, &event);
 }
 
 // Press on the sky of the shown window, then let the event loop repaint.
@@ -283,6 +290,34 @@ void RunUndoToRepaint(benchmark::State &state, int season)
     TimeToRepaint(
         state, window, [](bool) {},
         [&](bool flip) { QTest::keyClick(window, flip ? Qt::Key_Y : Qt::Key_Z, Qt::ControlModifier); });
+}
+
+// A key on the drawing to the highlight of the area it leads to painted:
+// an arrow there and back between two areas, or a fill with two pencils in
+// turn, after which the areas are analysed afresh before the highlight.
+void RunKeyToHighlight(benchmark::State &state, int season, bool fill)
+{
+    Disegna *window = ShownWindow(state, season);
+    if (!window)
+        return;
+    Canvas *canvas = window->TheCanvas();
+    canvas->setFocus();
+    QCoreApplication::processEvents();
+    ImageControl *const pencils[2] = {Pencil(window, 10), Pencil(window, 3)};
+    TimeToRepaint(
+        state, window,
+        [&](bool flip) {
+            if (fill) {
+                QTest::mouseClick(pencils[flip], Qt::LeftButton);
+                canvas->setFocus();
+            }
+        },
+        [&](bool flip) {
+            if (fill)
+                QTest::keyClick(canvas, Qt::Key_Space);
+            else
+                QTest::keyClick(canvas, flip ? Qt::Key_Left : Qt::Key_Right);
+        });
 }
 
 // The fill as the window makes it: through its history, which records it.
@@ -494,6 +529,11 @@ int main(int argc, char **argv)
                                      [season](benchmark::State &s) { RunPressToRepaint(s, season); })
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
+        for (const bool fill : {false, true})
+            benchmark::RegisterBenchmark(("BM_KeyToHighlight" + name + (fill ? "/fill" : "/arrow")).c_str(),
+                                         [season, fill](benchmark::State &s) { RunKeyToHighlight(s, season, fill); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_UndoToRepaint" + name + "/sky").c_str(),
                                      [season](benchmark::State &s) { RunUndoToRepaint(s, season); })
             ->UseManualTime()

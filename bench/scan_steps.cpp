@@ -13,6 +13,7 @@
 #include "art/Artwork.h"
 #include "canvas/Canvas.h"
 #include "forms/Disegna.h"
+#include "page/PageModel.h"
 #include "scanning/ScanEngine.h"
 #include "scanning/Scanner.h"
 
@@ -22,8 +23,6 @@
 #include <map>
 
 namespace {
-
-constexpr int ColourableSize = 30;
 
 struct Figure {
     int count = 0;
@@ -57,7 +56,7 @@ int main(int argc, char **argv)
     std::printf("Scan steps with one switch, from the colouring window's top: to fill a colourable area\n"
                 "(not black, %d pixels or more in view) and to choose a pencil; targets: fill mean <= 10\n"
                 "on every page, pencil mean <= 7\n",
-                ColourableSize);
+                PageModel::SpeckSize);
     std::printf("%-10s %6s %10s %9s %10s %12s %11s\n", "page", "areas", "fill mean", "fill max", "unreached",
                 "pencil mean", "pencil max");
     bool met = true;
@@ -74,12 +73,9 @@ int main(int argc, char **argv)
                 toArea[r.key] = r.steps;
         }
 
-        const FillAreas &areas = window->TheCanvas()->Areas();
         std::vector<int> fills;
         int unreached = 0;
-        for (int area = 0; area < areas.Count(); ++area) {
-            if ((areas.Colour(area) & 0xFFFFFF) == 0 || areas.VisibleSize(area) < ColourableSize)
-                continue;
+        for (const int area : window->TheCanvas()->Model().Colourable()) {
             if (const auto it = toArea.find(area); it != toArea.end())
                 fills.push_back(it->second);
             else

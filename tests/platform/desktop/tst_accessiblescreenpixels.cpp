@@ -3,6 +3,7 @@
 // toolkit and the program describe them, placed where the screen shows
 // them, and found there by a point in pixels. Run at several scales.
 #include "platform/desktop/AccessibleScreenPixels.h"
+#include "support/OnScreen.h"
 
 #include <QAccessibleWidget>
 #include <QFrame>
@@ -118,24 +119,6 @@ QString Actions(QAccessibleInterface *iface)
         described << name + QLatin1Char('/') + actions->localizedActionName(name) + QLatin1Char('/')
                          + actions->keyBindingsForAction(name).join(QLatin1Char('+'));
     return described.join(QLatin1Char(','));
-}
-
-// Where the screen shows a rectangle of the window given in units: the
-// window's corner scaled about the screen's, each edge rounded.
-QRect OnScreen(const QWidget &window, const QRect &rect)
-{
-    if (rect.isNull())
-        return rect;
-    const qreal ratio = window.windowHandle()->devicePixelRatio();
-    const QPoint corner = window.screen()->geometry().topLeft();
-    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-    const auto pixel = [&](int unit, int o, int c) {
-        return c + qRound((o - c) * ratio) + qRound((unit - o) * ratio);
-    };
-    const int left = pixel(rect.left(), origin.x(), corner.x());
-    const int top = pixel(rect.top(), origin.y(), corner.y());
-    return QRect(left, top, pixel(rect.left() + rect.width(), origin.x(), corner.x()) - left,
-                 pixel(rect.top() + rect.height(), origin.y(), corner.y()) - top);
 }
 
 } // namespace
