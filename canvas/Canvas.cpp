@@ -324,8 +324,13 @@ QString Canvas::Where(bool sameArea)
     if (sameArea)
         return QStringLiteral("Punto %1, %2").arg(cursor_.x()).arg(cursor_.y());
     const QRgb colour = model.Colour(area);
+    // Its place in Page Down's order, so that two areas alike and near each
+    // other sound different, and a listener knows how many there are.
     if (model.IsColourable(area))
-        return AreaWords(area);
+        return QStringLiteral("%1, %2 di %3")
+            .arg(AreaWords(area))
+            .arg(model.ColourableIndex(area) + 1)
+            .arg(model.Colourable().size());
     // The outline, or a speck too small to colour but by a pixel step.
     const QString where = PageModel::LocationWords(cursor_, VisibleRect);
     if ((colour & RGB_MASK) == 0)

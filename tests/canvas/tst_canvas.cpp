@@ -119,14 +119,14 @@ private slots:
             int column, row;
             const char *said;
         } steps[] = {
-            {Qt::Key_Right, 2, 1, "Area bianca grande, a destra"},
+            {Qt::Key_Right, 2, 1, "Area bianca grande, a destra, 6 di 9"},
             {Qt::Key_Right, 2, 1, "Nessuna area da colorare più a destra"},
-            {Qt::Key_Up, 2, 0, "Area bianca grande, in alto a destra"},
-            {Qt::Key_Left, 1, 0, "Area bianca grande, in alto"},
-            {Qt::Key_Left, 0, 0, "Area bianca grande, in alto a sinistra"},
+            {Qt::Key_Up, 2, 0, "Area bianca grande, in alto a destra, 3 di 9"},
+            {Qt::Key_Left, 1, 0, "Area bianca grande, in alto, 2 di 9"},
+            {Qt::Key_Left, 0, 0, "Area bianca grande, in alto a sinistra, 1 di 9"},
             {Qt::Key_Up, 0, 0, "Nessuna area da colorare più in alto"},
-            {Qt::Key_Down, 0, 1, "Area bianca grande, a sinistra"},
-            {Qt::Key_Down, 0, 2, "Area bianca grande, in basso a sinistra"},
+            {Qt::Key_Down, 0, 1, "Area bianca grande, a sinistra, 4 di 9"},
+            {Qt::Key_Down, 0, 2, "Area bianca grande, in basso a sinistra, 7 di 9"},
         };
         for (const auto &step : steps) {
             f.said.clear();
@@ -302,9 +302,9 @@ private slots:
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Disegno da colorare"));
         // Read afresh each time it is asked: what a screen reader says on
         // coming to the drawing.
-        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Area bianca grande, tutt'intorno"));
+        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Area bianca grande, tutt'intorno, 1 di 2"));
         f.canvas->SetCursorPosition(Middle);
-        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Area bianca grande, al centro"));
+        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Area bianca grande, al centro, 2 di 2"));
         // Only the part in view counts as where it shows.
         QCOMPARE(iface->rect(), QRect(f.canvas->mapToGlobal(QPoint(25, 25)), QSize(503, 431)));
 

@@ -99,8 +99,10 @@ def cursor_keys(start, end):
 
 # ---- Accessible names ------------------------------------------------------
 CANVAS_NAME = "Disegno da colorare"
-# What the canvas says of the area under its cursor: "Area bianca grande, al centro".
-CANVAS_AREA = r"Area (\w[\w ]*?)( grande| piccola)?, (.+)"
+# What the canvas says of the area under its cursor: "Area bianca grande,
+# al centro, 3 di 38" (its colour, its size, where it lies, and its place
+# in Page Down's order).
+CANVAS_AREA = r"Area (\w[\w ]*?)( grande| piccola)?, (.+, \d+ di \d+)"
 CANVAS_ACTIONS = "Press, NextArea, PreviousArea, SetFocus"
 PENCIL_NAMES = ("marrone", "arancione", "blu", "rosa salmone", "gialla", "grigio chiaro", "grigia",
                 "verde oliva", "rosa chiaro", "rossa", "verde scuro", "verde", "bianca", "azzurro chiaro")

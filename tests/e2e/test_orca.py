@@ -61,6 +61,11 @@ def test_orca_hears_every_step(app, case, a11y, orca):
     said = {}
     for what, keys, wanted in VISIT:
         said[what] = step(what, lambda: colouring.keys(*keys), wanted)
+    # An arrow that goes to another area says something else than the area
+    # it left: a parent must hear that the cursor moved.
+    first = next(line for line in said["Tab to the drawing"] if line.startswith("Area"))
+    moved = next(line for line in said["an arrow to the area on the left"] if line.startswith(("Area", "Nessuna")))
+    assert moved != first, f"the arrow's area is told as the one it left: {moved}"
     # The arrow and the jump tell where the area lies, in words.
     for what in ("an arrow to the area on the left", "Page Down to the next area"):
         area = next(line for line in said[what] if line.startswith(("Area", "Nessuna")))

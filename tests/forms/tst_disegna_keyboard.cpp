@@ -303,7 +303,7 @@ private slots:
         QAccessibleInterface *canvas = Accessible(cursor);
         QCOMPARE(canvas->role(), QAccessible::Canvas);
         QCOMPARE(canvas->text(QAccessible::Name), QStringLiteral("Disegno da colorare"));
-        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Area bianca grande, al centro"));
+        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Area bianca grande, al centro, 2 di 2"));
         const PageModel &model = cursor->Model();
         const QPoint sky = model.Anchor(model.AreaAt(QPoint(300, 80)));
         const QPoint wall = model.Anchor(model.AreaAt(QPoint(200, 200)));
@@ -314,7 +314,7 @@ private slots:
             visited.append(cursor->CursorPosition());
         }
         QCOMPARE(visited, (QList<QPoint>{sky, wall, sky}));
-        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Area bianca grande, tutt'intorno"));
+        QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Area bianca grande, tutt'intorno, 1 di 2"));
         QTest::keyClick(cursor, Qt::Key_PageUp);
         QCOMPARE(cursor->CursorPosition(), wall);
         canvas->actionInterface()->doAction(QStringLiteral("PreviousArea"));
