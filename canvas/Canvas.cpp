@@ -2,6 +2,7 @@
 #include "canvas/Canvas.h"
 
 #include "canvas/AccessibleCanvas.h"
+#include "controls/FocusMark.h"
 #include "page/Palette.h"
 #include "platform/imaging/FloodFill.h"
 
@@ -380,6 +381,12 @@ void Canvas::RepaintMarks(QPoint to)
     cursor_ = was;
 }
 
+QRegion Canvas::FocusFrame()
+{
+    constexpr int reach = FocusMark::Width + FocusMark::Edge;
+    return QRegion(VisibleRect).subtracted(QRegion(VisibleRect.adjusted(reach, reach, -reach, -reach)));
+}
+
 QRect Canvas::MarksRect() const
 {
     QRect marks = MarkRect(cursor_);
@@ -438,6 +445,9 @@ void Canvas::paintEvent(QPaintEvent *)
         painter.fillRect(model.Bounds(area), HighlightBrush());
         painter.restore();
     }
+    // The drawing's focus mark: the program's ring round the view, under
+    // the cursor's mark, which must stay whole at the view's edge.
+    FocusMark::Draw(painter, VisibleRect, image_);
     // The cursor's mark, kept inside the view: rings black, white, black,
     // round the pixel and its neighbours, and arms, black with white edges,
     // to find the rings at a glance.
@@ -533,12 +543,12 @@ void Canvas::keyPressEvent(QKeyEvent *event)
 
 void Canvas::focusInEvent(QFocusEvent *event)
 {
-    update(MarksRect());
+    update(QRegion(MarksRect()) | FocusFrame());
     QWidget::focusInEvent(event);
 }
 
 void Canvas::focusOutEvent(QFocusEvent *event)
 {
-    update(MarksRect());
+    update(QRegion(MarksRect()) | FocusFrame());
     QWidget::focusOutEvent(event);
 }

@@ -103,6 +103,8 @@ public:
 
     // Where the cursor's mark shows around a pixel.
     static QRect MarkRect(QPoint position);
+    // Where the focus mark round the view lies, while the canvas has the focus.
+    static QRegion FocusFrame();
 
 signals:
     // A press of any mouse button, at the canvas pixel it landed on

@@ -273,7 +273,7 @@ private slots:
         for (int y = Canvas::VisibleRect.top(); y <= Canvas::VisibleRect.bottom(); ++y)
             for (int x = Canvas::VisibleRect.left(); x <= Canvas::VisibleRect.right(); ++x) {
                 const QPoint p(x, y);
-                if (rings.contains(p))
+                if (rings.contains(p) || Canvas::FocusFrame().contains(p))
                     continue;
                 if (!wall.contains(p)) {
                     QCOMPARE(marked.pixel(p), plain.pixel(p));

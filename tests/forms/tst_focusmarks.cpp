@@ -87,8 +87,6 @@ private slots:
         const int needed = 2 * 2 * (shown.width() + shown.height());
         qInfo("%s %dx%d: %d pixels change by 3:1 or more, %d needed", QTest::currentDataTag(), shown.width(),
               shown.height(), changed, needed);
-        QEXPECT_FAIL("drawing", "the canvas shows only its cursor until it draws FocusMark's frame round the view",
-                     Continue);
         QVERIFY2(changed >= needed, qPrintable(QStringLiteral("%1 of %2").arg(changed).arg(needed)));
     }
 };
