@@ -496,7 +496,11 @@ class Display:
         return geometry.width, geometry.height
 
     def focus(self):
-        return self.conn.get_input_focus().focus.id
+        """The window with the keyboard; 0 or 1 while it is with no window or
+        follows the pointer (X's None and PointerRoot), as it may for a
+        moment while the window manager hands it on."""
+        focus = self.conn.get_input_focus().focus
+        return focus if isinstance(focus, int) else focus.id
 
     # -- Pixels
     def grab(self, rect=None):
