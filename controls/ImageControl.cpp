@@ -144,6 +144,7 @@ void ImageControl::SetLyingOn(PushButton *button)
     if (lyingOn_)
         lyingOn_->removeEventFilter(this);
     lyingOn_ = button;
+    lyingOnObject_ = button;
     if (lyingOn_)
         lyingOn_->installEventFilter(this);
     update();
@@ -151,7 +152,9 @@ void ImageControl::SetLyingOn(PushButton *button)
 
 bool ImageControl::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lyingOn_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    // Told apart by address alone: the button gives up its focus while it
+    // is being destroyed, when it is no longer a PushButton to cast to.
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && watched == lyingOnObject_)
         update();
     return QWidget::eventFilter(watched, event);
 }

@@ -65,4 +65,5 @@ private:
     bool stretch_ = false;
     bool pressedInside_ = false;
     QPointer<PushButton> lyingOn_;
+    const QObject *lyingOnObject_ = nullptr;
 };
