@@ -15,16 +15,18 @@ changes a test needs:
 """
 import builtins
 import importlib.machinery
-import importlib.util
 import logging
 import os
 import sys
+import types
 
 
 def main():
+    # /usr/bin/orca has no .py ending: its source is loaded by hand, as a
+    # module whose functions can then be replaced before main() runs.
     loader = importlib.machinery.SourceFileLoader("orca_cli", "/usr/bin/orca")
-    spec = importlib.util.spec_from_loader("orca_cli", loader)
-    cli = importlib.util.module_from_spec(spec)
+    cli = types.ModuleType("orca_cli")
+    cli.__file__ = "/usr/bin/orca"
     loader.exec_module(cli)
 
     cli.otherOrcas = lambda: []
