@@ -26,11 +26,17 @@ done
 [[ -s $dir/display ]] || { bash "$(dirname "$0")/x-stop.sh"; skip_service "Xvfb did not start: $(tail -2 "$dir/xvfb.log" | tr '\n' ' ')"; }
 export DISPLAY=:$(head -1 "$dir/display")
 
-HOME=$dir XDG_CONFIG_HOME=$dir/config openbox --sm-disable >"$dir/openbox.log" 2>&1 &
-echo $! >"$dir/openbox.pid"
-for _ in $(seq 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
+# A new Xvfb may turn a first client away while it resets (openbox then
+# says it cannot open the display): a window manager that ends at once is
+# started again, three times at most.
+for _ in 1 2 3; do
+  HOME=$dir XDG_CONFIG_HOME=$dir/config openbox --sm-disable >>"$dir/openbox.log" 2>&1 &
+  echo $! >"$dir/openbox.pid"
+  for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break 2
+    kill -0 "$(cat "$dir/openbox.pid")" 2>/dev/null || break
+    sleep 0.1
+  done
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
   || { bash "$(dirname "$0")/x-stop.sh"; skip_service "openbox did not start"; }
