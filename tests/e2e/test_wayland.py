@@ -35,6 +35,17 @@ class Seat:
             return check(self.grab())
         return wait_until(look, timeout, message, interval=0.3)
 
+    def settled(self, check, timeout, message):
+        """As wait, but only once two screenshots in a row give the same: a
+        window the compositor has just placed may still be drawing its
+        first frames, its lower part not yet painted."""
+        last = [None]
+
+        def look():
+            seen, last[0] = last[0], check(self.grab())
+            return last[0] if last[0] and last[0] == seen else None
+        return wait_until(look, timeout, message, interval=0.3)
+
     def click(self, x, y, button=1):
         """weston's X11 back end takes the pointer's place when it enters the
         compositor's window and follows it by steps, so it steps in afresh;
@@ -224,8 +235,8 @@ def test_wayland_alone(case, wayland, cups, seat):
     window, and the exit question, asked from the keyboard and attached to
     the main window, ends the program."""
     program = case.start(wayland=wayland.socket, wayland_debug=True)
-    main = seat.wait(lambda img: colour_box(img, L.MAIN_BACKGROUND), 20,
-                     lambda: f"no main window on the compositor's screen: {program.output(3)}")
+    main = seat.settled(lambda img: colour_box(img, L.MAIN_BACKGROUND), 20,
+                        lambda: f"no main window on the compositor's screen: {program.output(3)}")
     case.note(f"main window client area {main}")
     assert (main.w, main.h) == L.MAIN_CLIENT, f"the main window's client area is {main.w}x{main.h}"
 
