@@ -221,11 +221,10 @@ void Canvas::Changed(const QRect &changed)
     if (changed.isEmpty())
         return;
     mayDiffer_ = true;
-    const QRect before = MarksRect();
     update(changed);
     // The areas may have joined or parted: the highlight follows.
     if (hasFocus())
-        update(before | MarksRect());
+        update(shownMarks_ | MarksAt(cursor_));
     DescriptionChanged();
 }
 
@@ -368,17 +367,15 @@ QRect Canvas::MarkRect(QPoint position)
 
 void Canvas::RepaintMarks(QPoint to)
 {
+    if (!hasFocus())
+        return;
     // Within one area the highlight stays as it is: only the rings move.
     const bool sameArea = model_ && modelKey_ == image_.cacheKey() && model_->AreaAt(to) == model_->AreaAt(cursor_);
     if (sameArea) {
         update((MarkRect(cursor_) | MarkRect(to)) & VisibleRect);
         return;
     }
-    const QRect before = MarksRect();
-    const QPoint was = cursor_;
-    cursor_ = to;
-    update(before | MarksRect());
-    cursor_ = was;
+    update(shownMarks_ | MarksAt(to));
 }
 
 QRegion Canvas::FocusFrame()
@@ -387,17 +384,10 @@ QRegion Canvas::FocusFrame()
     return QRegion(VisibleRect).subtracted(QRegion(VisibleRect.adjusted(reach, reach, -reach, -reach)));
 }
 
-QRect Canvas::MarksRect() const
+QRect Canvas::MarksAt(QPoint position)
 {
-    QRect marks = MarkRect(cursor_);
-    if (model_ && modelKey_ == image_.cacheKey()) {
-        const int area = model_->AreaAt(cursor_);
-        if (area >= 0)
-            marks |= model_->Bounds(area);
-    } else {
-        marks = VisibleRect; // the areas are not known yet: all of it
-    }
-    return marks & VisibleRect;
+    const PageModel &model = Model();
+    return (MarkRect(position) | model.Bounds(model.AreaAt(position))) & VisibleRect;
 }
 
 void Canvas::paintEvent(QPaintEvent *)
@@ -436,6 +426,7 @@ void Canvas::paintEvent(QPaintEvent *)
     // The area a press would fill, striped over its colour.
     const PageModel &model = Model();
     const int area = model.AreaAt(cursor_);
+    shownMarks_ = (MarkRect(cursor_) | model.Bounds(area)) & VisibleRect;
     if (area >= 0) {
         painter.save();
         // The pixel under the cursor and its neighbours stay as they are.
@@ -543,12 +534,12 @@ void Canvas::keyPressEvent(QKeyEvent *event)
 
 void Canvas::focusInEvent(QFocusEvent *event)
 {
-    update(QRegion(MarksRect()) | FocusFrame());
+    update(QRegion(MarksAt(cursor_)) | FocusFrame());
     QWidget::focusInEvent(event);
 }
 
 void Canvas::focusOutEvent(QFocusEvent *event)
 {
-    update(QRegion(MarksRect()) | FocusFrame());
+    update(QRegion(shownMarks_) | FocusFrame());
     QWidget::focusOutEvent(event);
 }

@@ -128,10 +128,11 @@ private:
     void Changed(const QRect &changed);
     void DescriptionChanged();
     // The cursor to `position`, the mark and the highlight repainted; says
-    // where it went (with `what` when the area is the same).
+    // where it went (the pixel, when a step stays in the area).
     void MoveCursor(QPoint position, bool fromArrow);
-    // What the marks cover around the cursor: its rings and its area.
-    QRect MarksRect() const;
+    // What the marks would cover with the cursor at `position`: its rings
+    // and its area.
+    QRect MarksAt(QPoint position);
     // Repaints what changes as the cursor goes to `to`.
     void RepaintMarks(QPoint to);
     // The cursor's area in words; the pixel's coordinates when the area is
@@ -149,6 +150,9 @@ private:
     bool mayDiffer_ = false;
     QPoint cursor_;
     QRegion scanHighlight_;
+    // Where the marks were last painted: what a change must repaint to
+    // take them away.
+    QRect shownMarks_;
     bool marksHidden_ = false;
     std::optional<PageModel> model_;
     qint64 modelKey_ = 0; // the image's cache key when the model was built

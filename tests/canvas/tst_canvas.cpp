@@ -292,6 +292,31 @@ private slots:
         QTRY_COMPARE(f.Shown().pixel(150, 150), plain.pixel(150, 150));
     }
 
+    // With the focus, a fill repaints the box it filled and the marks over
+    // it, not the whole view; its neighbour, also white, is left alone.
+    void fillRepaintsItsArea()
+    {
+        Fixture f(Grid());
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QVERIFY(f.Focus());
+        const QRect box(27, 27, 165, 141);
+        f.canvas->SetCursorPosition(box.center());
+        QCoreApplication::processEvents();
+        f.canvas->SetFillStyle(0);
+        f.canvas->SetFillColor(0x0000FF); // red, as &H00BBGGRR
+        const QRegion repainted = Repainted(f.canvas, [&] {
+            f.canvas->ExtFloodFill(box.center().x(), box.center().y(), 0xFFFFFF);
+        });
+        QVERIFY(!repainted.isEmpty());
+        QVERIFY2((box | Canvas::MarkRect(box.center())).contains(repainted.boundingRect()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(repainted.boundingRect().x())
+                                .arg(repainted.boundingRect().y())
+                                .arg(repainted.boundingRect().width())
+                                .arg(repainted.boundingRect().height())));
+        QCOMPARE(f.Shown().pixel(box.center() + QPoint(40, 40)), qRgb(255, 0, 0));
+    }
+
     void accessibleCanvas()
     {
         Fixture f;
