@@ -304,14 +304,6 @@ void Disegna::Wire()
 
 ScanItems Disegna::ScanTop()
 {
-    const auto click = [](QAbstractButton *button) {
-        const QPointer<QAbstractButton> guarded(button);
-        return [guarded] {
-            if (guarded)
-                guarded->click();
-        };
-    };
-
     ScanItems pencilGroups;
     size_t next = 0;
     for (const int size : PencilGroups) {
@@ -335,11 +327,9 @@ ScanItems Disegna::ScanTop()
     }
 
     ScanItems commands;
-    commands.push_back(ScanItem::Action(QStringLiteral("Stampa"), ScanTarget{command1_, {}, {}}, click(command1_)));
-    commands.push_back(
-        ScanItem::Action(QStringLiteral("Ricomincia"), ScanTarget{command2_, {}, {}}, click(command2_)));
-    commands.push_back(ScanItem::Action(QStringLiteral("Indietro"), ScanTarget{aniPushButton1_, {}, {}},
-                                        click(aniPushButton1_)));
+    commands.push_back(ScanItem::Click(QStringLiteral("Stampa"), command1_));
+    commands.push_back(ScanItem::Click(QStringLiteral("Ricomincia"), command2_));
+    commands.push_back(ScanItem::Click(QStringLiteral("Indietro"), aniPushButton1_));
 
     ScanItems top;
     top.push_back(ScanItem::Group(QStringLiteral("Disegno"), ScanTarget{canvas_, Canvas::VisibleRect, {}},

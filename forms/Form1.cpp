@@ -191,14 +191,8 @@ void Form1::Wire()
 ScanItems Form1::ScanTop()
 {
     ScanItems top;
-    for (size_t i = 0; i < seasonButtons_.size(); ++i) {
-        const QPointer<AniPushButton> button = seasonButtons_[i];
-        top.push_back(ScanItem::Action(QString::fromUtf8(Seasons[i].name), ScanTarget{button.data(), {}, {}},
-                                       [button] {
-                                           if (button)
-                                               button->click();
-                                       }));
-    }
+    for (size_t i = 0; i < seasonButtons_.size(); ++i)
+        top.push_back(ScanItem::Click(QString::fromUtf8(Seasons[i].name), seasonButtons_[i]));
     // The highlight on the menu bar's File, whose only item it is.
     const QPointer<QAction> exit = mnufilea;
     top.push_back(ScanItem::Action(QStringLiteral("Esci"),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -40,6 +41,16 @@ struct ScanItem {
         item.select = std::move(select);
         item.key = key;
         return item;
+    }
+
+    // An item that clicks `button`, framed round it, while the button is there.
+    static ScanItem Click(QString name, QAbstractButton *button)
+    {
+        const QPointer<QAbstractButton> guarded(button);
+        return Action(std::move(name), ScanTarget{button, {}, {}}, [guarded] {
+            if (guarded)
+                guarded->click();
+        });
     }
 
     static ScanItem Group(QString name, ScanTarget target, std::function<std::vector<ScanItem>()> children)

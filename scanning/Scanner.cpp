@@ -36,11 +36,7 @@ ScanItems MessageBoxTop(QMessageBox *box)
             continue;
         QString name = button->text();
         name.remove(QLatin1Char('&'));
-        const QPointer<QAbstractButton> guarded(button);
-        items.push_back(ScanItem::Action(name, ScanTarget{button, {}, {}}, [guarded] {
-            if (guarded)
-                guarded->click();
-        }));
+        items.push_back(ScanItem::Click(name, button));
     }
     return items;
 }
