@@ -6,8 +6,8 @@
 #include <memory>
 
 // The time scanning runs on: the steps of the highlight and the holding of
-// the switch. The program's runs on the event loop's timers; simulations
-// and tests move theirs by hand.
+// the switch. The program's runs on the event loop's timers; tests move
+// theirs by hand.
 class ScanClock {
 public:
     using Duration = std::chrono::milliseconds;

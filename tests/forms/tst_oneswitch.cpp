@@ -7,10 +7,10 @@
 #include "platform/desktop/WindowServices.h"
 #include "platform/print/PrintService.h"
 #include "scanning/HighlightOverlay.h"
-#include "scanning/ManualClock.h"
 #include "scanning/ScanVoice.h"
 #include "scanning/Scanner.h"
 #include "support/ColouringWindow.h"
+#include "support/ManualClock.h"
 #include "support/PrintedPage.h"
 
 #include <QApplication>

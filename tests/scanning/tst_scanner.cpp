@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes/FakeWaveOutput.h"
 #include "scanning/HighlightOverlay.h"
-#include "scanning/ManualClock.h"
 #include "scanning/ScanVoice.h"
 #include "scanning/Scanner.h"
+#include "support/ManualClock.h"
 
 #include <QAccessible>
 #include <QApplication>

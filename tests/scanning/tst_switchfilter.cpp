@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "scanning/ManualClock.h"
 #include "scanning/SwitchFilter.h"
+#include "support/ManualClock.h"
 
 #include <QApplication>
 #include <QEventLoop>
