@@ -408,8 +408,8 @@ void Canvas::paintEvent(QPaintEvent *)
         painter.setClipRegion(scanHighlight_);
         painter.fillRect(scanHighlight_.boundingRect(), QColor(255, 0, 255, 110));
         painter.restore();
-        // Round it, a frame as the scan draws round a control: black,
-        // magenta, white, two pixels each, from the outside in.
+        // Round it, a frame in the colours the scan frames a control with:
+        // black, magenta, white, two pixels each, from the outside in.
         const QRect frame = scanHighlight_.boundingRect().adjusted(-6, -6, 6, 6);
         const QColor bands[3] = {Qt::black, QColor(255, 0, 255), Qt::white};
         painter.save();
