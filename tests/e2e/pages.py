@@ -195,6 +195,7 @@ class Brindolia:
         windows is not drawn until it moves (any Qt program shows this;
         plain Xlib windows do not): aside, what opens over the colouring
         window shows on the screenshots as a person sees it."""
+        self.colouring.wait_centred()  # placed by the program: moved now, it stays
         self.colouring.move(x, y)
         wait_until(lambda: not self.colouring.centred(), 10, "the colouring window was not moved aside")
         wait_until(self.shows_drawing, 10, "the colouring window shows no drawing once moved")

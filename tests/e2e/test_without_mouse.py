@@ -250,7 +250,10 @@ def test_scaled_presses(app, case, x, scale):
     sw, sh = x.screen_size()
     # At this scale the window is larger than the test's screen, and centred
     # it reaches past every edge; Xvfb then leaves it black at 1.5 until it
-    # moves. At the top left, the canvas is on the screen.
+    # moves. At the top left, the canvas is on the screen. The program
+    # centres it again once the frame is known: moved before that, it would
+    # come back.
+    colouring.wait_centred()
     if x.xdotool("windowmove", "--sync", colouring.id, 0, 0, check=False).returncode != 0:
         x.xdotool("windowmove", colouring.id, 0, 0)
     wait_until(lambda: all(0 <= v < 40 for v in colouring.origin()), 10,
