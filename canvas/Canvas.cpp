@@ -3,8 +3,8 @@
 
 #include "canvas/AccessibleCanvas.h"
 #include "controls/FocusMark.h"
-#include "page/Palette.h"
-#include "platform/imaging/FloodFill.h"
+#include "page/PageModel.h"
+#include "page/PageWords.h"
 
 #include <QAccessible>
 #include <QBrush>
@@ -12,20 +12,14 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-const QColor BackColor(64, 64, 64); // &H00404040&
-
 constexpr int RingInner = 2; // the cursor's black ring's distance from its pixel
 constexpr int ArmEnd = 12;   // how far its arms reach
-// An area of this many visible pixels or more is a large one to the ear,
-// and of fewer than SmallArea a small one.
-constexpr int LargeArea = 10000;
-constexpr int SmallArea = 300;
-
 // The highlight of the area under the cursor: thin black and white stripes
 // side by side, so that they show on any colour and the colour between them.
 const QBrush &HighlightBrush()
@@ -40,32 +34,6 @@ const QBrush &HighlightBrush()
         return QBrush(tile);
     }();
     return brush;
-}
-
-QString DirectionWords(ArrowRoutes::Direction direction)
-{
-    switch (direction) {
-    case ArrowRoutes::Left:
-        return QStringLiteral("a sinistra");
-    case ArrowRoutes::Right:
-        return QStringLiteral("a destra");
-    case ArrowRoutes::Up:
-        return QStringLiteral("in alto");
-    case ArrowRoutes::Down:
-        break;
-    }
-    return QStringLiteral("in basso");
-}
-
-// The background, then the picture unscaled at the top-left.
-void PaintCleanPage(QImage &image, const Picture &picture)
-{
-    image.fill(BackColor);
-    if (picture && !picture->isNull()) {
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawImage(QPoint(0, 0), *picture);
-    }
 }
 
 // Qt hands a widget its press position rounded to whole units; at a
@@ -89,122 +57,29 @@ QPointF UnderPointer(QPointF exact, qreal ratio)
 
 } // namespace
 
-// The cursor's mark is a guide on the screen, not part of the picture:
-// hidden while the picture is taken.
-class Canvas::MarksHidden {
-public:
-    explicit MarksHidden(Canvas *canvas) : canvas_(canvas), was_(canvas->marksHidden_)
-    {
-        canvas_->marksHidden_ = true;
-    }
-    ~MarksHidden() { canvas_->marksHidden_ = was_; }
-    MarksHidden(const MarksHidden &) = delete;
-    MarksHidden &operator=(const MarksHidden &) = delete;
 
-private:
-    Canvas *canvas_;
-    bool was_;
-};
-
-Canvas::Canvas(QWidget *parent, QSize size, PageHistory &history) : QWidget(parent), history_(history)
+Canvas::Canvas(QWidget *parent, QSize size, PageDocument *page) : QWidget(parent), page_(page)
 {
-    AccessibleCanvas::Install();
     setObjectName(QStringLiteral("Canvas"));
-    setAccessibleName(QStringLiteral("Disegno da colorare"));
+    setAccessibleName(PageWords::DrawingName());
     setFocusPolicy(Qt::TabFocus);
-    // Every pixel is the image's: nothing of the parent shows through.
+    // Every pixel is the page's: nothing of the parent shows through.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(QRect(QPoint(0, 0), size));
     lower();
 
-    image_ = QImage(size, QImage::Format_RGB32);
-    image_.fill(BackColor);
     cursor_ = VisibleRect.center();
-    history_.OpenPage(NoSeason, image_);
+    connect(page_, &PageDocument::Changed, this, &Canvas::Changed);
+    connect(page_, &PageDocument::Opened, this, &Canvas::Opened);
+    connect(page_, &PageDocument::Announce, this, &Canvas::Announce);
 }
 
-void Canvas::SetPicture(Picture picture, int season)
+void Canvas::Opened()
 {
-    LeavePage();
-    picture_ = std::move(picture);
-    season_ = season;
-    PaintPicture();
-    history_.OpenPage(season_, image_);
     // A new page starts the cursor where the arrows reach everything soonest.
-    model_.emplace(image_, VisibleRect);
-    modelKey_ = image_.cacheKey();
-    cursor_ = model_->StartPosition();
-    DescriptionChanged();
-}
-
-void Canvas::PaintPicture()
-{
-    PaintCleanPage(image_, picture_);
-    mayDiffer_ = false;
+    cursor_ = page_->StartPosition();
     update();
     DescriptionChanged();
-}
-
-void Canvas::Restart()
-{
-    // A canvas untouched since its picture was painted is the clean page
-    // already (the window may be only loading): nothing to record. Anything
-    // else is compared, even with nothing left to take back, since the
-    // history may have forgotten the changes that made it.
-    if (!mayDiffer_) {
-        PaintPicture();
-        return;
-    }
-    const QImage before = image_;
-    PaintPicture();
-    history_.RecordChange(before, image_);
-}
-
-void Canvas::LeavePage()
-{
-    if (!mayDiffer_) {
-        history_.LeaveCleanPage();
-        return;
-    }
-    QImage clean(image_.size(), image_.format());
-    PaintCleanPage(clean, picture_);
-    history_.LeavePage(image_, clean);
-}
-
-qint64 Canvas::Point(float x, float y) const
-{
-    // A pixel covers [x, x + 1): at any display scale the press lands on
-    // the pixel drawn under the pointer.
-    if (!(x >= 0 && y >= 0 && x < static_cast<float>(image_.width()) && y < static_cast<float>(image_.height())))
-        return -1;
-    return Palette::FromRgb(image_.pixel(static_cast<int>(x), static_cast<int>(y)));
-}
-
-void Canvas::ExtFloodFill(int x, int y, quint32 surface)
-{
-    if (fillStyle_ != 0)
-        return;
-    const QRect changed = history_.Fill(image_, x, y, Palette::ToRgb(surface), Palette::ToRgb(fillColor_));
-    Changed(changed);
-    const QString colour = Palette::ColourWord(Palette::ToRgb(fillColor_));
-    if (!changed.isEmpty())
-        emit Announce(QStringLiteral("Colorata di %1").arg(colour));
-    else if (surface == fillColor_)
-        emit Announce(QStringLiteral("Già di questo colore: %1").arg(colour));
-}
-
-void Canvas::Undo()
-{
-    const QRect changed = history_.Undo(image_);
-    Changed(changed);
-    emit Announce(changed.isEmpty() ? QStringLiteral("Niente da annullare") : QStringLiteral("Annullato"));
-}
-
-void Canvas::Redo()
-{
-    const QRect changed = history_.Redo(image_);
-    Changed(changed);
-    emit Announce(changed.isEmpty() ? QStringLiteral("Niente da ripristinare") : QStringLiteral("Ripristinato"));
 }
 
 void Canvas::DescriptionChanged()
@@ -220,7 +95,6 @@ void Canvas::Changed(const QRect &changed)
 {
     if (changed.isEmpty())
         return;
-    mayDiffer_ = true;
     update(changed);
     // The areas may have joined or parted: the highlight follows.
     if (hasFocus())
@@ -230,13 +104,8 @@ void Canvas::Changed(const QRect &changed)
 
 const PageModel &Canvas::Model()
 {
-    // Every change of the image detaches it and gives it a new key. The
-    // arrows then start from where the cursor is.
-    if (!model_ || modelKey_ != image_.cacheKey()) {
-        model_.emplace(image_, VisibleRect, cursor_);
-        modelKey_ = image_.cacheKey();
-    }
-    return *model_;
+    // After a change the arrows start from where the cursor is.
+    return page_->Model(cursor_);
 }
 
 void Canvas::SetCursorPosition(QPoint position)
@@ -248,8 +117,7 @@ void Canvas::SetCursorPosition(QPoint position)
         cursor_ = position;
         DescriptionChanged();
     }
-    if (model_)
-        model_->SetArrowOrigin(cursor_);
+    page_->SetArrowOrigin(cursor_);
 }
 
 void Canvas::MoveCursor(QPoint position, bool fromArrow)
@@ -263,9 +131,9 @@ void Canvas::MoveCursor(QPoint position, bool fromArrow)
     // An arrow walks its routes; anywhere else the cursor comes to rest,
     // the routes start afresh from there.
     if (!fromArrow)
-        model_->SetArrowOrigin(cursor_);
+        page_->SetArrowOrigin(cursor_);
     DescriptionChanged();
-    emit Announce(Where(!fromArrow && model.AreaAt(cursor_) == was));
+    emit Announce(PageWords::UnderCursor(model, cursor_, !fromArrow && model.AreaAt(cursor_) == was));
 }
 
 void Canvas::JumpToArea(int step)
@@ -281,7 +149,7 @@ void Canvas::Arrow(ArrowRoutes::Direction direction)
     const PageModel &model = Model();
     const int area = model.ArrowTarget(cursor_, direction);
     if (area < 0) {
-        emit Announce(QStringLiteral("Nessuna area da colorare più %1").arg(DirectionWords(direction)));
+        emit Announce(PageWords::NothingThatWay(direction));
         return;
     }
     MoveCursor(model.Anchor(area), true);
@@ -289,23 +157,12 @@ void Canvas::Arrow(ArrowRoutes::Direction direction)
 
 void Canvas::PressAtCursor()
 {
-    emit MouseDown(Qt::LeftButton, 0, static_cast<float>(cursor_.x()) + 0.5f, static_cast<float>(cursor_.y()) + 0.5f);
+    page_->Press(cursor_);
 }
 
 QString Canvas::Description()
 {
-    return Where(false);
-}
-
-QString Canvas::AreaWords(int area)
-{
-    const PageModel &model = Model();
-    QString word = Palette::AreaWord(model.Colour(area));
-    if (word.isEmpty())
-        word = QStringLiteral("di un altro colore");
-    const int size = model.VisibleSize(area);
-    const QString how = size >= LargeArea ? QStringLiteral(" grande") : size < SmallArea ? QStringLiteral(" piccola") : QString();
-    return QStringLiteral("Area %1%2, %3").arg(word, how, model.Location(area));
+    return PageWords::UnderCursor(Model(), cursor_, false);
 }
 
 void Canvas::SetScanHighlight(const QRegion &region)
@@ -315,38 +172,12 @@ void Canvas::SetScanHighlight(const QRegion &region)
     scanHighlight_ = region & VisibleRect;
 }
 
-QString Canvas::Where(bool sameArea)
-{
-    const PageModel &model = Model();
-    const int area = model.AreaAt(cursor_);
-    if (area < 0)
-        return QString();
-    if (sameArea)
-        return QStringLiteral("Punto %1, %2").arg(cursor_.x()).arg(cursor_.y());
-    const QRgb colour = model.Colour(area);
-    // Its place in Page Down's order, so that two areas alike and near each
-    // other sound different, and a listener knows how many there are.
-    if (model.IsColourable(area))
-        return QStringLiteral("%1, %2 di %3")
-            .arg(AreaWords(area))
-            .arg(model.ColourableIndex(area) + 1)
-            .arg(model.Colourable().size());
-    // The outline, or a speck too small to colour but by a pixel step.
-    const QString where = PageModel::LocationWords(cursor_, VisibleRect);
-    if ((colour & RGB_MASK) == 0)
-        return QStringLiteral("Contorno nero, %1").arg(where);
-    QString word = Palette::ColourWord(colour);
-    if (word.isEmpty())
-        word = QStringLiteral("di un altro colore");
-    return QStringLiteral("Puntino %1, %2").arg(word, where);
-}
-
 QImage Canvas::VisiblePicture()
 {
     // Drawn as the screen draws it, one pixel per canvas pixel whatever the
     // display's scale, with what lies over the canvas (the white dot).
     QImage visible(VisibleRect.size(), QImage::Format_RGB32);
-    const MarksHidden hidden(this);
+    const QScopedValueRollback<bool> hidden(marksShown_, false);
     QWidget *window = parentWidget() ? parentWidget() : this;
     QPainter painter(&visible);
     window->render(&painter, QPoint(), QRegion(VisibleRect.translated(pos())));
@@ -355,7 +186,7 @@ QImage Canvas::VisiblePicture()
 
 QImage Canvas::WindowPicture()
 {
-    const MarksHidden hidden(this);
+    const QScopedValueRollback<bool> hidden(marksShown_, false);
     QWidget *window = parentWidget() ? parentWidget() : this;
     return window->grab().toImage();
 }
@@ -370,7 +201,8 @@ void Canvas::RepaintMarks(QPoint to)
     if (!hasFocus())
         return;
     // Within one area the highlight stays as it is: only the rings move.
-    const bool sameArea = model_ && modelKey_ == image_.cacheKey() && model_->AreaAt(to) == model_->AreaAt(cursor_);
+    const PageModel &model = Model();
+    const bool sameArea = model.AreaAt(to) == model.AreaAt(cursor_);
     if (sameArea) {
         update((MarkRect(cursor_) | MarkRect(to)) & VisibleRect);
         return;
@@ -398,8 +230,8 @@ void Canvas::paintEvent(QPaintEvent *)
     // pixels the paint event covers, so that each device pixel shows the
     // same canvas pixel whatever part is repainted: the rule a press follows.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(rect(), image_);
-    if (marksHidden_)
+    painter.drawImage(rect(), page_->Image());
+    if (!marksShown_)
         return;
     if (!scanHighlight_.isEmpty()) {
         // The scan's part of the picture: tinted, and framed thick enough to
@@ -438,7 +270,7 @@ void Canvas::paintEvent(QPaintEvent *)
     }
     // The drawing's focus mark: the program's ring round the view, under
     // the cursor's mark, which must stay whole at the view's edge.
-    FocusMark::Draw(painter, VisibleRect, image_);
+    FocusMark::Draw(painter, VisibleRect, page_->Image());
     // The cursor's mark, kept inside the view: rings black, white, black,
     // round the pixel and its neighbours, and arms, black with white edges,
     // to find the rings at a glance.

@@ -78,10 +78,11 @@ Form1 *Form1::Instance()
     return instance;
 }
 
-Form1::Form1()
+Form1::Form1(PageStore &pages)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                               | Qt::WindowCloseButtonHint)
+                               | Qt::WindowCloseButtonHint),
+      pages_(pages)
 {
     instance = this;
     setObjectName(QStringLiteral("Form1"));
@@ -231,7 +232,7 @@ void Form1::AniPushButton1_Press(qint16 index)
 
     // The first use of the colouring window loads it, and its Load restarts
     // the canvas; a window still loaded keeps its colour.
-    Disegna *disegna = Disegna::Get();
+    Disegna *disegna = Disegna::Get(pages_);
     Platform::CentreWindow(disegna);
     Platform::ShowWindow(disegna);
     Form2 *store = Form2::Get();

@@ -15,6 +15,8 @@ class QMenu;
 
 // The main window: title, light-yellow ruled background, the four season
 // buttons and the File and ? menus.
+class PageStore;
+
 class Form1 : public QMainWindow {
     Q_OBJECT
 
@@ -32,7 +34,9 @@ public:
     // The running program's main window (null before it is created).
     static Form1 *Instance();
 
-    Form1();
+    // The colouring window it opens leaves its pages in `pages`, which
+    // outlives the window.
+    explicit Form1(PageStore &pages);
     ~Form1() override;
 
     // Load: refuses a second copy, centres the window, shows it. Returns
@@ -72,4 +76,5 @@ private:
     QAction *mnuid = nullptr;
     QWidget *client_ = nullptr;
     std::array<AniPushButton *, 4> seasonButtons_{};
+    PageStore &pages_;
 };

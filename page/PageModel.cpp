@@ -83,33 +83,6 @@ QPoint PageModel::Centre(int area) const
     return QPoint(static_cast<int>((x + n) / (2 * n)), static_cast<int>((y + n) / (2 * n)));
 }
 
-QString PageModel::Location(int area) const
-{
-    if (area < 0 || area >= AreaCount())
-        return QString();
-    // Where the area lies as a whole, not where the cursor lands in it. An
-    // area round most of the picture (the sky) lies all around it.
-    const QRect bounds = Bounds(area), view = Visible();
-    if (3 * bounds.width() >= 2 * view.width() && 3 * bounds.height() >= 2 * view.height())
-        return QStringLiteral("tutt'intorno");
-    return LocationWords(Centre(area), view);
-}
-
-QString PageModel::LocationWords(QPoint p, const QRect &view)
-{
-    if (view.isEmpty())
-        return QString();
-    // Thirds of the view; a point outside it belongs to the nearest.
-    const int column = std::clamp((p.x() - view.left()) * 3 / view.width(), 0, 2);
-    const int row = std::clamp((p.y() - view.top()) * 3 / view.height(), 0, 2);
-    static const char *const words[3][3] = {
-        {"in alto a sinistra", "in alto", "in alto a destra"},
-        {"a sinistra", "al centro", "a destra"},
-        {"in basso a sinistra", "in basso", "in basso a destra"},
-    };
-    return QString::fromLatin1(words[row][column]);
-}
-
 int PageModel::Next(QPoint cursor) const
 {
     if (colourable_.empty())

@@ -8,7 +8,6 @@
 
 #include <QImage>
 #include <QRegion>
-#include <QString>
 #include <span>
 #include <vector>
 
@@ -54,11 +53,6 @@ public:
     QRegion Region(int area) const { return shapes_.Region(area); }
     // The middle of the area's visible pixels (their mean).
     QPoint Centre(int area) const;
-    // Where the area lies in the view, in words: "in alto a sinistra", by
-    // its middle; "tutt'intorno" for one round most of the view.
-    QString Location(int area) const;
-    static QString LocationWords(QPoint p, const QRect &view);
-
     // The colourable areas in Page Down order: reading order of anchors.
     const std::vector<int> &Colourable() const { return colourable_; }
     // An area's place in Colourable(), -1 for one not colourable.

@@ -27,14 +27,14 @@ public:
     QRect rect() const override { return QRect(); }
 };
 
-QAccessibleInterface *AccessibleFactory(const QString &className, QObject *object)
+} // namespace
+
+QAccessibleInterface *HighlightOverlay::AccessibleFactory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("HighlightOverlay") && object && object->isWidgetType())
         return new AccessibleOverlay(static_cast<QWidget *>(object));
     return nullptr;
 }
-
-} // namespace
 
 HighlightOverlay *HighlightOverlay::Of(QWidget *window, bool make)
 {
@@ -47,8 +47,6 @@ HighlightOverlay *HighlightOverlay::Of(QWidget *window, bool make)
 
 HighlightOverlay::HighlightOverlay(QWidget *window) : QWidget(window)
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleFactory), true);
-    Q_UNUSED(factoryInstalled);
     setObjectName(OverlayName);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAccessibleInterface;
+
 // The scan's highlight over a window: a thick frame round the item, bright
 // magenta between a black and a white edge so that it shows on any ground,
 // drawn over every control of the window. It is transparent to presses,
@@ -18,6 +20,9 @@ public:
 
     // The window's overlay, made when `make` and there is none yet.
     static HighlightOverlay *Of(QWidget *window, bool make = true);
+    // What assistive technology is given for an overlay (nothing to see),
+    // for the application to install.
+    static QAccessibleInterface *AccessibleFactory(const QString &className, QObject *object);
 
     // Frames `rect`, in the window's coordinates, from outside; the frame
     // comes inside where the window's edge leaves no room. Empty: no frame.

@@ -6,6 +6,7 @@
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
 #include "forms/Form1.h"
+#include "page/PageStore.h"
 #include "platform/desktop/AccessibleScreenPixels.h"
 #include "support/OnScreen.h"
 #include "support/ColouringWindow.h"
@@ -84,7 +85,8 @@ private slots:
     // reach once one opens.
     void menusStayMenus()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(form.menuBar());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/AniPushButton.h"
 #include "forms/Form1.h"
+#include "page/PageStore.h"
 #include "platform/desktop/MessageBox.h"
 #include "platform/desktop/WindowServices.h"
 #include "support/Controls.h"
@@ -41,7 +42,8 @@ class TestForm1 : public QObject {
 private slots:
     void windowSettings()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("Brindolia"));
@@ -56,7 +58,8 @@ private slots:
 
     void seasonButtonsPlacedCaptionedAndStacked()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QStringList captions = {QStringLiteral("Pintallo la Primavera"),
@@ -85,7 +88,8 @@ private slots:
 
     void resizingMovesNothing()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect before = SeasonButton(form, 2)->geometry();
@@ -102,7 +106,8 @@ private slots:
 
     void maximiseDoesNothing()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QSize before = form.size();
@@ -132,7 +137,9 @@ private slots:
             QCOMPARE(indices.contains(i), i != 30);
         QCOMPARE(distinct.size(), 51);
 
-        Form1 form;
+        PageStore keptPages;
+
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QImage img = GrabClient(form);
@@ -155,7 +162,8 @@ private slots:
 
     void menus()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         const QList<QAction *> bar = form.menuBar()->actions();
         QCOMPARE(bar.size(), 2);
         QCOMPARE(bar[0]->text(), QStringLiteral("&File"));
@@ -181,7 +189,8 @@ private slots:
 
     void tabOrderRunsFromWinterToSpring()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         SeasonButton(form, 3)->setFocus();
@@ -199,7 +208,8 @@ private slots:
     // Space does; the menus keep their access keys.
     void keyboardFromTheStart()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -235,7 +245,8 @@ private slots:
             shown.append(r);
             return Platform::vbOK;
         });
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         Item(form, "mnuia")->trigger();
         Item(form, "mnuid")->trigger();
         Platform::SetMessageBoxAnswerer({});
@@ -262,7 +273,8 @@ private slots:
 
     void loadCentresAndShows()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         QVERIFY(form.Load());
         QVERIFY(form.isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(&form));

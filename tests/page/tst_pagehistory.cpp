@@ -116,7 +116,8 @@ void FillArea(PageHistory &history, QImage &canvas, char area)
 QImage Filled(const QImage &clean, const QString &areas)
 {
     QImage canvas = clean;
-    PageHistory scratch;
+    PageStore scratchPages;
+    PageHistory scratch(scratchPages);
     for (QChar area : areas)
         FillArea(scratch, canvas, area.toLatin1());
     return canvas;
@@ -179,7 +180,8 @@ private slots:
         QFETCH(QString, steps);
         QFETCH(QString, back);
         QFETCH(bool, comesBack);
-        PageHistory history;
+        PageStore historyPages;
+        PageHistory history(historyPages);
         QImage clean, canvas;
         for (const QString &step : steps.split(QLatin1Char(','))) {
             const QStringList words = step.split(QLatin1Char(' '));
@@ -227,7 +229,8 @@ private slots:
                     colours.fillRect(x + 1, y + 1, 39, 39, QColor::fromHsv((x + y) % 360, 200, 200));
                 }
         }
-        PageHistory history;
+        PageStore historyPages;
+        PageHistory history(historyPages);
         history.RecordChange(filled, clean);
         QVERIFY(history.CanUndo());
         QVERIFY2(history.Bytes() < std::size_t(clean.sizeInBytes()) / 4, qPrintable(QString::number(history.Bytes())));
@@ -283,7 +286,8 @@ private slots:
         const std::size_t bound = std::max<std::size_t>(PageHistory::ByteCap, std::size_t(largest) * 1024 * 21 / 20);
 
         Speckles page(700);
-        PageHistory history;
+        PageStore historyPages;
+        PageHistory history(historyPages);
         // Every state the open page's steps lead through.
         std::vector<QImage> states{page.Canvas()};
         size_t at = 0;
@@ -330,7 +334,8 @@ private slots:
 
         QString still;
         for (int key = 0; key < 4; ++key) {
-            PageHistory copy = history;
+            PageStore pagesCopy = historyPages;
+            PageHistory copy(pagesCopy);
             QImage canvas = page.Clean();
             copy.OpenPage(key, canvas);
             if (copy.CanUndo())
@@ -389,7 +394,8 @@ private slots:
     {
         QFETCH(QImage, before);
         QFETCH(QImage, after);
-        PageHistory history;
+        PageStore historyPages;
+        PageHistory history(historyPages);
         history.RecordChange(before, after);
         QImage canvas = after;
         const QRect changed = Differing(before, after);
@@ -426,7 +432,8 @@ private slots:
         QFETCH(QImage, before);
         QFETCH(QImage, after);
         QImage canvas = Comb(40, 40);
-        PageHistory history;
+        PageStore historyPages;
+        PageHistory history(historyPages);
         history.Fill(canvas, 0, 0, White, Black);
         QVERIFY(history.CanUndo());
         log_.Clear();

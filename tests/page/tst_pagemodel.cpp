@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page/PageModel.h"
+#include "page/PageWords.h"
 #include "support/Drawings.h"
 
 #include <QPainter>
@@ -317,7 +318,7 @@ private slots:
     {
         QFETCH(QPoint, point);
         QFETCH(QString, words);
-        QCOMPARE(PageModel::LocationWords(point, SeasonView), words);
+        QCOMPARE(PageWords::Place(point, SeasonView), words);
     }
 
     void locationOfAnArea()
@@ -326,9 +327,9 @@ private slots:
         image.fill(Qt::black);
         QPainter(&image).fillRect(61, 64, 25, 20, Qt::yellow);
         const PageModel page(image, image.rect());
-        QCOMPARE(page.Location(page.AreaAt(QPoint(70, 70))), QStringLiteral("in basso a destra"));
-        QCOMPARE(page.Location(page.AreaAt(QPoint(10, 10))), QStringLiteral("tutt'intorno"));
-        QCOMPARE(page.Location(-1), QString());
+        QCOMPARE(PageWords::Location(page, page.AreaAt(QPoint(70, 70))), QStringLiteral("in basso a destra"));
+        QCOMPARE(PageWords::Location(page, page.AreaAt(QPoint(10, 10))), QStringLiteral("tutt'intorno"));
+        QCOMPARE(PageWords::Location(page, -1), QString());
         // A season's sky lies all around, wherever the cursor lands in it;
         // the door, below the middle, by its own middle.
         for (int season = 0; season < 4; ++season) {
@@ -337,8 +338,8 @@ private slots:
             for (int a = 1; a < seasonPage.AreaCount(); ++a)
                 if (seasonPage.VisibleSize(a) > seasonPage.VisibleSize(sky))
                     sky = a;
-            QCOMPARE(seasonPage.Location(sky), QStringLiteral("tutt'intorno"));
-            QCOMPARE(seasonPage.Location(seasonPage.AreaAt(QPoint(season == 1 ? 238 : 234, 320))),
+            QCOMPARE(PageWords::Location(seasonPage, sky), QStringLiteral("tutt'intorno"));
+            QCOMPARE(PageWords::Location(seasonPage, seasonPage.AreaAt(QPoint(season == 1 ? 238 : 234, 320))),
                      QStringLiteral("in basso"));
         }
     }

@@ -67,6 +67,12 @@ class TestScanner : public QObject {
     }
 
 private slots:
+    // What the program installs at start-up, for what these cases read.
+    void initTestCase()
+    {
+        QAccessible::installFactory(&HighlightOverlay::AccessibleFactory);
+    }
+
     void init()
     {
         Scanner::Get().SetClock(&clock_);

@@ -138,7 +138,7 @@ private slots:
         plain_ = std::make_unique<Window>(QPoint(40, 30));
         QVERIFY(QTest::qWaitForWindowExposed(&plain_->main));
         Tree(QAccessible::queryAccessibleInterface(&plain_->main));
-        AccessibleScreenPixels::Install();
+        QAccessible::installFactory(&AccessibleScreenPixels::Factory);
         placed_ = std::make_unique<Window>(QPoint(103, 61));
         QVERIFY(QTest::qWaitForWindowExposed(&placed_->main));
     }
