@@ -313,7 +313,7 @@ ScanItems Disegna::ScanTop()
         for (const PencilPlace &pp : std::span(PencilPlaces).subspan(next, static_cast<size_t>(size))) {
             const Palette::Entry *entry = Palette::ForPencil(pp.controlNumber);
             const QPointer<ImageControl> pencil = Pencil(pp.controlNumber);
-            pencils.push_back(ScanItem::Action(Palette::PencilName(*entry), ScanTarget{pencil.data(), {}, {}},
+            pencils.push_back(ScanItem::Action(Palette::PencilName(*entry), ScanTarget{pencil.data(), {}, {}, frame1_, {}},
                                                [pencil] {
                                                    if (pencil)
                                                        pencil->Press();
@@ -323,19 +323,19 @@ ScanItems Disegna::ScanTop()
         }
         next += static_cast<size_t>(size);
         pencilGroups.push_back(ScanItem::Group(QStringLiteral("Matite %1").arg(words.join(QStringLiteral(", "))),
-                                               ScanTarget{frame1_, place, {}}, std::move(pencils)));
+                                               ScanTarget{frame1_, place, {}, frame1_, {}}, std::move(pencils)));
     }
 
     ScanItems commands;
-    commands.push_back(ScanItem::Click(QStringLiteral("Stampa"), command1_));
-    commands.push_back(ScanItem::Click(QStringLiteral("Ricomincia"), command2_));
-    commands.push_back(ScanItem::Click(QStringLiteral("Indietro"), aniPushButton1_));
+    commands.push_back(ScanItem::Click(QStringLiteral("Stampa"), command1_, frame2_));
+    commands.push_back(ScanItem::Click(QStringLiteral("Ricomincia"), command2_, frame2_));
+    commands.push_back(ScanItem::Click(QStringLiteral("Indietro"), aniPushButton1_, frame2_));
 
     ScanItems top;
-    top.push_back(ScanItem::Group(QStringLiteral("Disegno"), ScanTarget{canvas_, Canvas::VisibleRect, {}},
+    top.push_back(ScanItem::Group(QStringLiteral("Disegno"), ScanTarget{canvas_, Canvas::VisibleRect, {}, {}, {}},
                                   [this] { return drawingScan_->ScanAreas(); }));
-    top.push_back(ScanItem::Group(QStringLiteral("Matite"), ScanTarget{frame1_, {}, {}}, std::move(pencilGroups)));
-    top.push_back(ScanItem::Group(QStringLiteral("Comandi"), ScanTarget{frame2_, {}, {}}, std::move(commands)));
+    top.push_back(ScanItem::Group(QStringLiteral("Matite"), ScanTarget{frame1_, {}, {}, {}, {}}, std::move(pencilGroups)));
+    top.push_back(ScanItem::Group(QStringLiteral("Comandi"), ScanTarget{frame2_, {}, {}, {}, {}}, std::move(commands)));
     return top;
 }
 
