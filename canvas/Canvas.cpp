@@ -234,23 +234,11 @@ void Canvas::paintEvent(QPaintEvent *)
     if (!marksShown_)
         return;
     if (!scanHighlight_.isEmpty()) {
-        // The scan's part of the picture: tinted, and framed thick enough to
-        // catch the eye from across the room.
+        // The scan's part of the picture, tinted; the scan's frame round it
+        // lies over the window, above the controls on the canvas.
         painter.save();
         painter.setClipRegion(scanHighlight_);
         painter.fillRect(scanHighlight_.boundingRect(), QColor(255, 0, 255, 110));
-        painter.restore();
-        // Round it, a frame in the colours the scan frames a control with:
-        // black, magenta, white, two pixels each, from the outside in.
-        const QRect frame = scanHighlight_.boundingRect().adjusted(-6, -6, 6, 6);
-        const QColor bands[3] = {Qt::black, QColor(255, 0, 255), Qt::white};
-        painter.save();
-        painter.setClipRect(VisibleRect);
-        for (int i = 0; i < 3; ++i) {
-            const QRect outer = frame.adjusted(2 * i, 2 * i, -2 * i, -2 * i);
-            for (const QRect &r : QRegion(outer).subtracted(QRegion(outer.adjusted(2, 2, -2, -2))))
-                painter.fillRect(r, bands[i]);
-        }
         painter.restore();
     }
     if (!hasFocus())

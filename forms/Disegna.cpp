@@ -314,7 +314,7 @@ ScanItems Disegna::ScanTop()
         for (const PencilPlace &pp : std::span(PencilPlaces).subspan(next, static_cast<size_t>(size))) {
             const Palette::Entry *entry = Palette::ForPencil(pp.controlNumber);
             const QPointer<ImageControl> pencil = Pencil(pp.controlNumber);
-            pencils.push_back(ScanItem::Action(PageWords::Pencil(*entry), ScanTarget{pencil.data(), {}, {}},
+            pencils.push_back(ScanItem::Action(PageWords::Pencil(*entry), ScanTarget{pencil.data(), {}, {}, frame1_, {}},
                                                [pencil] {
                                                    if (pencil)
                                                        pencil->Press();
@@ -324,19 +324,19 @@ ScanItems Disegna::ScanTop()
         }
         next += static_cast<size_t>(size);
         pencilGroups.push_back(ScanItem::Group(PageWords::PencilGroup(words),
-                                               ScanTarget{frame1_, place, {}}, std::move(pencils)));
+                                               ScanTarget{frame1_, place, {}, frame1_, {}}, std::move(pencils)));
     }
 
     ScanItems commands;
-    commands.push_back(ScanItem::Click(PageWords::PrintItem(), command1_));
-    commands.push_back(ScanItem::Click(PageWords::RestartItem(), command2_));
-    commands.push_back(ScanItem::Click(PageWords::BackItem(), aniPushButton1_));
+    commands.push_back(ScanItem::Click(PageWords::PrintItem(), command1_, frame2_));
+    commands.push_back(ScanItem::Click(PageWords::RestartItem(), command2_, frame2_));
+    commands.push_back(ScanItem::Click(PageWords::BackItem(), aniPushButton1_, frame2_));
 
     ScanItems top;
-    top.push_back(ScanItem::Group(PageWords::DrawingItem(), ScanTarget{canvas_, Canvas::VisibleRect, {}},
+    top.push_back(ScanItem::Group(PageWords::DrawingItem(), ScanTarget{canvas_, Canvas::VisibleRect, {}, {}, {}},
                                   [this] { return drawingScan_->ScanAreas(); }));
-    top.push_back(ScanItem::Group(PageWords::PencilsItem(), ScanTarget{frame1_, {}, {}}, std::move(pencilGroups)));
-    top.push_back(ScanItem::Group(PageWords::CommandsItem(), ScanTarget{frame2_, {}, {}}, std::move(commands)));
+    top.push_back(ScanItem::Group(PageWords::PencilsItem(), ScanTarget{frame1_, {}, {}, {}, {}}, std::move(pencilGroups)));
+    top.push_back(ScanItem::Group(PageWords::CommandsItem(), ScanTarget{frame2_, {}, {}, {}, {}}, std::move(commands)));
     return top;
 }
 

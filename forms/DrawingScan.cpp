@@ -51,10 +51,14 @@ ScanItem DrawingScan::Item(const PageModel &model, int node)
     QRegion region;
     AreasUnder(model, node, region);
     const QPointer<Canvas> canvas = canvas_;
-    const ScanTarget target{canvas_.data(), n.bounds, [canvas, region](bool shown) {
+    // The canvas tints the areas; the frame round them, as a control's,
+    // stays inside the drawing's visible part.
+    const ScanTarget target{canvas_.data(), n.bounds,
+                            [canvas, region](bool shown) {
                                 if (canvas)
                                     canvas->SetScanHighlight(shown ? region : QRegion());
-                            }};
+                            },
+                            canvas_.data(), Canvas::VisibleRect};
     if (n.item >= 0) {
         const int area = model.Colourable()[static_cast<size_t>(n.item)];
         const QPoint anchor = model.Anchor(area);
