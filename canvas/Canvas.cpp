@@ -20,6 +20,9 @@ namespace {
 
 constexpr int RingInner = 2; // the cursor's black ring's distance from its pixel
 constexpr int ArmEnd = 12;   // how far its arms reach
+// An area smaller than this is also ringed round its outside: its stripes
+// alone, less what the cursor's mark covers, would be too few to see.
+constexpr int RingedArea = 600;
 // The highlight of the area under the cursor: thin black and white stripes
 // side by side, so that they show on any colour and the colour between them.
 const QBrush &HighlightBrush()
@@ -53,6 +56,39 @@ QPointF UnderPointer(QPointF exact, qreal ratio)
         return std::ceil((device + 0.5) / ratio) - 0.5;
     };
     return QPointF(pixel(exact.x()), pixel(exact.y()));
+}
+
+// The pixels round an area, one and two steps outside it (sideways or
+// across a corner), within the view: empty for an area large enough.
+struct Rings {
+    QRegion inner, outer;
+};
+
+QRegion Grown(const QRegion &region, int by)
+{
+    QRegion grown = region;
+    for (int dy = -by; dy <= by; ++dy)
+        for (int dx = -by; dx <= by; ++dx)
+            grown += region.translated(dx, dy);
+    return grown;
+}
+
+Rings RingsRound(const PageModel &model, int area)
+{
+    if (area < 0 || model.VisibleSize(area) >= RingedArea)
+        return {};
+    const QRegion region = model.Region(area);
+    const QRegion one = Grown(region, 1);
+    return {(one - region) & Canvas::VisibleRect, (Grown(region, 2) - one) & Canvas::VisibleRect};
+}
+
+// Where the highlight of an area may paint: its bounds and its rings.
+QRect HighlightBounds(const PageModel &model, int area)
+{
+    if (area < 0)
+        return QRect();
+    const QRect bounds = model.Bounds(area);
+    return model.VisibleSize(area) < RingedArea ? bounds.adjusted(-2, -2, 2, 2) : bounds;
 }
 
 } // namespace
@@ -191,6 +227,19 @@ QImage Canvas::WindowPicture()
     return window->grab().toImage();
 }
 
+QRegion Canvas::MarkRegion(QPoint c)
+{
+    const int outer = RingInner + 2, from = RingInner + 3;
+    QRegion mark = QRegion(c.x() - outer, c.y() - outer, 2 * outer + 1, 2 * outer + 1)
+                       .subtracted(QRegion(c.x() - RingInner + 1, c.y() - RingInner + 1, 2 * RingInner - 1,
+                                           2 * RingInner - 1));
+    mark += QRect(c.x() - 1, c.y() - ArmEnd, 3, ArmEnd - from + 1);
+    mark += QRect(c.x() - 1, c.y() + from, 3, ArmEnd - from + 1);
+    mark += QRect(c.x() - ArmEnd, c.y() - 1, ArmEnd - from + 1, 3);
+    mark += QRect(c.x() + from, c.y() - 1, ArmEnd - from + 1, 3);
+    return mark & VisibleRect;
+}
+
 QRect Canvas::MarkRect(QPoint position)
 {
     return QRect(position - QPoint(ArmEnd + 1, ArmEnd + 1), QSize(2 * ArmEnd + 3, 2 * ArmEnd + 3));
@@ -219,7 +268,7 @@ QRegion Canvas::FocusFrame()
 QRect Canvas::MarksAt(QPoint position)
 {
     const PageModel &model = Model();
-    return (MarkRect(position) | model.Bounds(model.AreaAt(position))) & VisibleRect;
+    return (MarkRect(position) | HighlightBounds(model, model.AreaAt(position))) & VisibleRect;
 }
 
 void Canvas::paintEvent(QPaintEvent *)
@@ -246,7 +295,7 @@ void Canvas::paintEvent(QPaintEvent *)
     // The area a press would fill, striped over its colour.
     const PageModel &model = Model();
     const int area = model.AreaAt(cursor_);
-    shownMarks_ = (MarkRect(cursor_) | model.Bounds(area)) & VisibleRect;
+    shownMarks_ = (MarkRect(cursor_) | HighlightBounds(model, area)) & VisibleRect;
     if (area >= 0) {
         painter.save();
         // The pixel under the cursor and its neighbours stay as they are.
@@ -256,6 +305,13 @@ void Canvas::paintEvent(QPaintEvent *)
         painter.fillRect(model.Bounds(area), HighlightBrush());
         painter.restore();
     }
+    // A small area is ringed too, white on its outline and black beyond,
+    // so that it shows round the cursor's mark.
+    const Rings round = RingsRound(model, area);
+    for (const QRect &r : round.inner)
+        painter.fillRect(r, Qt::white);
+    for (const QRect &r : round.outer)
+        painter.fillRect(r, Qt::black);
     // The drawing's focus mark: the program's ring round the view, under
     // the cursor's mark, which must stay whole at the view's edge.
     FocusMark::Draw(painter, VisibleRect, page_->Image());

@@ -69,8 +69,10 @@ public:
     // marks: the printed page.
     QImage WindowPicture();
 
-    // Where the cursor's mark shows around a pixel.
+    // Where the cursor's mark shows around a pixel: its bounds, and the
+    // pixels its rings and arms cover.
     static QRect MarkRect(QPoint position);
+    static QRegion MarkRegion(QPoint position);
     // Where the focus mark round the view lies, while the canvas has the focus.
     static QRegion FocusFrame();
 

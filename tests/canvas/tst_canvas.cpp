@@ -4,6 +4,7 @@
 #include "canvas/AccessibleCanvas.h"
 #include "canvas/Canvas.h"
 #include "support/Drawings.h"
+#include "support/HighlightShown.h"
 #include "support/Repaints.h"
 
 #include <QAccessible>
@@ -336,6 +337,24 @@ private slots:
                                 .arg(repainted.boundingRect().width())
                                 .arg(repainted.boundingRect().height())));
         QCOMPARE(f.Shown().pixel(box.center() + QPoint(40, 40)), qRgb(255, 0, 0));
+    }
+
+    // On every area to colour of every page, enough of the highlight shows
+    // round the cursor's mark for a child to see which area a press fills:
+    // the snowflakes and the smallest shapes are ringed.
+    void highlightShowsOnEveryArea()
+    {
+        for (int season = 0; season < 4; ++season) {
+            Fixture f(Drawings::Season(season));
+            QVERIFY(f.Focus());
+            const HighlightShown::Least least = HighlightShown::OverThePage(*f.canvas);
+            qInfo("season %d: %d pixels of the highlight show, at least", season, least.pixels);
+            QVERIFY2(least.pixels >= 20, qPrintable(QStringLiteral("season %1: %2 pixels at %3,%4")
+                                                        .arg(season)
+                                                        .arg(least.pixels)
+                                                        .arg(f.canvas->Model().Anchor(least.area).x())
+                                                        .arg(f.canvas->Model().Anchor(least.area).y())));
+        }
     }
 
     void accessibleCanvas()
