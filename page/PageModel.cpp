@@ -17,12 +17,12 @@ PageModel::PageModel(const QImage &canvas, const QRect &visible)
 {
 }
 
-PageModel::PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOrigin)
-    : view_(visible & canvas.rect()), areas_(canvas, visible), shapes_(areas_)
+PageModel::PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOrigin, int stopSize)
+    : view_(visible & canvas.rect()), stopSize_(stopSize), areas_(canvas, visible), shapes_(areas_)
 {
     colourableIndex_.assign(static_cast<size_t>(AreaCount()), -1);
     for (int a = 0; a < AreaCount(); ++a)
-        if ((Colour(a) & RGB_MASK) != 0 && VisibleSize(a) >= SpeckSize)
+        if ((Colour(a) & RGB_MASK) != 0 && VisibleSize(a) >= stopSize_)
             colourable_.push_back(a);
     std::sort(colourable_.begin(), colourable_.end(),
               [this](int a, int b) { return ReadsBefore(Anchor(a), Anchor(b)); });

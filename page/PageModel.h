@@ -19,9 +19,9 @@
 // is; after any change of the canvas it is built anew.
 //
 // Areas are numbered as FillAreas numbers them. The areas for
-// colouring ("colourable") are those not black and of SpeckSize visible
-// pixels or more; the others (the outline, specks) stay reachable a pixel
-// at a time.
+// colouring ("colourable", the stops) are those not black and of SpeckSize
+// visible pixels or more (or the size the model is built with); the others
+// (the outline, specks) stay reachable a pixel at a time.
 class PageModel {
 public:
     // Below this many visible pixels an area is a speck. Specks on the pages
@@ -34,10 +34,13 @@ public:
 
     // The arrows start out from StartPosition().
     PageModel(const QImage &canvas, const QRect &visible);
-    // The arrows start out from `arrowOrigin`.
-    PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOrigin);
+    // The arrows start out from `arrowOrigin`; areas of `stopSize` visible
+    // pixels or more are stops (to weigh another threshold than SpeckSize).
+    PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOrigin, int stopSize = SpeckSize);
 
     QRect Visible() const { return view_; }
+    // The fewest visible pixels of an area to colour.
+    int StopSize() const { return stopSize_; }
 
     // Every area with a pixel in view.
     int AreaCount() const { return areas_.Count(); }
@@ -96,6 +99,7 @@ private:
     void BuildRoutes(QPoint origin);
 
     QRect view_;
+    int stopSize_ = SpeckSize;
     FillAreas areas_;
     AreaShapes shapes_;
     std::vector<int> colourable_;
