@@ -219,11 +219,14 @@ void RunShapes(benchmark::State &state, const QImage &canvas)
 void RunRoutes(benchmark::State &state, const QImage &canvas)
 {
     const PageModel page(canvas, View);
-    std::vector<QPoint> anchors;
-    for (int a : page.Colourable())
-        anchors.push_back(page.Anchor(a));
+    std::vector<QPoint> places;
+    std::vector<int> sizes;
+    for (int a : page.Colourable()) {
+        places.push_back(page.ArrowSeenFrom(page.Anchor(a)));
+        sizes.push_back(page.VisibleSize(a));
+    }
     for (auto _ : state) {
-        const ArrowRoutes routes(anchors, page.StartPosition());
+        const ArrowRoutes routes(places, page.ArrowSeenFrom(page.StartPosition()), sizes);
         benchmark::DoNotOptimize(routes.Replaced());
     }
 }
@@ -259,14 +262,19 @@ void RunSkyPixels(benchmark::State &state, const QImage &canvas, bool region)
     state.counters["rects"] = page.Region(sky).rectCount();
 }
 
-// One press of each arrow from each anchor in turn (a step of the routes),
-// or from pixels off every anchor (the nearest that way, looked for).
-void RunArrow(benchmark::State &state, const QImage &canvas, bool fromAnchors)
+// One press of each arrow from each area to colour in turn (a step of the
+// routes), or from the outline left of each (the nearest that way, looked
+// for).
+void RunArrow(benchmark::State &state, const QImage &canvas, bool fromAreas)
 {
     const PageModel page(canvas, View);
     std::vector<QPoint> from;
-    for (int a : page.Colourable())
-        from.push_back(fromAnchors ? page.Anchor(a) : page.Anchor(a) + QPoint(1, 1));
+    for (int a : page.Colourable()) {
+        QPoint p = page.Anchor(a);
+        while (!fromAreas && p.x() > View.left() && page.IsColourable(page.AreaAt(p)))
+            p.rx() -= 1;
+        from.push_back(p);
+    }
     size_t i = 0;
     int d = 0;
     for (auto _ : state) {
@@ -317,9 +325,9 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BM_SkyRegion/winter",
                                  [winter](benchmark::State &st) { RunSkyPixels(st, *winter, true); })
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_Arrow/winter/anchor",
+    benchmark::RegisterBenchmark("BM_Arrow/winter/area",
                                  [winter](benchmark::State &st) { RunArrow(st, *winter, true); });
-    benchmark::RegisterBenchmark("BM_Arrow/winter/between",
+    benchmark::RegisterBenchmark("BM_Arrow/winter/outline",
                                  [winter](benchmark::State &st) { RunArrow(st, *winter, false); });
 
     benchmark::Initialize(&argc, argv);

@@ -81,15 +81,20 @@ public:
     int Previous(QPoint cursor) const;
 
     // The colourable area an arrow takes the cursor to, -1 when none lies
-    // that way (see ArrowRoutes); from a pixel off the anchors, another area
-    // than the cursor's.
+    // that way (see ArrowRoutes). The arrows go by what the child sees: from
+    // a colourable area, from its middle; from a pixel of any other, from
+    // the pixel, and then to another area than the cursor's.
     int ArrowTarget(QPoint cursor, ArrowRoutes::Direction direction) const;
+    // Where the arrows are seen to point from with the cursor there: the
+    // middle of the colourable area under it, else the cursor itself.
+    QPoint ArrowSeenFrom(QPoint cursor) const;
     // The arrows' routes are quickest from where the child starts looking:
     // the widget sets the origin wherever the cursor comes to rest by other
     // means than an arrow (a pixel step, a jump, a press of the mouse), and
-    // builds the model after a fill with the cursor as origin.
+    // builds the model after a fill with the cursor as origin. Anywhere in
+    // one colourable area gives the same routes.
     void SetArrowOrigin(QPoint origin);
-    QPoint ArrowOrigin() const { return routes_.Origin(); }
+    QPoint ArrowOrigin() const { return arrowOrigin_; }
     const ArrowRoutes &Routes() const { return routes_; }
 
     // One-switch scanning; items are positions in Colourable().
@@ -105,6 +110,8 @@ private:
     std::vector<int> colourable_;
     std::vector<int> colourableIndex_; // per area
     int start_ = -1;
+    std::vector<QPoint> seen_; // per place in Colourable(): its middle
+    QPoint arrowOrigin_;
     ArrowRoutes routes_;
     ScanTree scan_;
 };
