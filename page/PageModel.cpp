@@ -2,6 +2,7 @@
 #include "page/PageModel.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -17,12 +18,12 @@ PageModel::PageModel(const QImage &canvas, const QRect &visible)
 {
 }
 
-PageModel::PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOrigin)
-    : view_(visible & canvas.rect()), areas_(canvas, visible), shapes_(areas_)
+PageModel::PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOrigin, int stopSize)
+    : view_(visible & canvas.rect()), stopSize_(stopSize), areas_(canvas, visible), shapes_(areas_)
 {
     colourableIndex_.assign(static_cast<size_t>(AreaCount()), -1);
     for (int a = 0; a < AreaCount(); ++a)
-        if ((Colour(a) & RGB_MASK) != 0 && VisibleSize(a) >= SpeckSize)
+        if ((Colour(a) & RGB_MASK) != 0 && VisibleSize(a) >= stopSize_)
             colourable_.push_back(a);
     std::sort(colourable_.begin(), colourable_.end(),
               [this](int a, int b) { return ReadsBefore(Anchor(a), Anchor(b)); });
@@ -42,6 +43,20 @@ PageModel::PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOri
         }
     }
 
+    // The routes need places apart: an area whose middle another's has
+    // taken (a ring round a disc) goes by the pixel where the cursor lands
+    // in it, and failing that by the nearest free pixel to its right.
+    std::set<std::pair<int, int>> taken;
+    seen_.reserve(colourable_.size());
+    for (int a : colourable_) {
+        QPoint p = Centre(a);
+        if (taken.count({p.x(), p.y()}))
+            p = Anchor(a);
+        while (taken.count({p.x(), p.y()}))
+            p.rx() += 1;
+        taken.insert({p.x(), p.y()});
+        seen_.push_back(p);
+    }
     BuildRoutes(arrowOrigin == QPoint(-1, -1) ? StartPosition() : arrowOrigin);
 
     std::vector<ScanTree::Item> items;
@@ -111,27 +126,31 @@ int PageModel::Previous(QPoint cursor) const
     return colourable_.back();
 }
 
+QPoint PageModel::ArrowSeenFrom(QPoint cursor) const
+{
+    const int place = ColourableIndex(AreaAt(cursor));
+    return place >= 0 ? seen_[static_cast<size_t>(place)] : cursor;
+}
+
 int PageModel::ArrowTarget(QPoint cursor, ArrowRoutes::Direction direction) const
 {
-    const int place = routes_.Target(cursor, direction, ColourableIndex(AreaAt(cursor)));
+    const int place = routes_.Target(ArrowSeenFrom(cursor), direction, ColourableIndex(AreaAt(cursor)));
     return place < 0 ? -1 : colourable_[static_cast<size_t>(place)];
 }
 
 void PageModel::SetArrowOrigin(QPoint origin)
 {
-    if (origin != routes_.Origin())
+    if (ArrowSeenFrom(origin) != routes_.Origin())
         BuildRoutes(origin);
+    arrowOrigin_ = origin;
 }
 
 void PageModel::BuildRoutes(QPoint origin)
 {
-    std::vector<QPoint> anchors;
+    arrowOrigin_ = origin;
     std::vector<int> sizes;
-    anchors.reserve(colourable_.size());
     sizes.reserve(colourable_.size());
-    for (int a : colourable_) {
-        anchors.push_back(Anchor(a));
+    for (int a : colourable_)
         sizes.push_back(VisibleSize(a));
-    }
-    routes_ = ArrowRoutes(std::move(anchors), origin, std::move(sizes));
+    routes_ = ArrowRoutes(seen_, ArrowSeenFrom(origin), std::move(sizes));
 }

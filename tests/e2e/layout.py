@@ -54,6 +54,11 @@ CANVAS_SEARCH = CANVAS_IN_VIEW.inset(5)
 # The keys on the drawing: an arrow goes to the next area to colour that
 # way, Page Down to the next one; Shift with an arrow moves a pixel, Ctrl ten.
 AREA_KEYS = {"right": "Right", "left": "Left", "up": "Up", "down": "Down", "next": "Next", "previous": "Prior"}
+# On the spring page: where the cursor starts, on the house wall, a pixel
+# of the roof right above the wall, and one of the sky.
+SPRING_WALL_XY = (230, 224)
+SPRING_ROOF_XY = (150, 225)
+SPRING_SKY_XY = (30, 30)
 PENCIL_X = 600
 PENCIL_Y = {3: 88, 10: 312, 11: 344}
 PENCIL_RGB = {3: (0, 0, 192), 10: (255, 0, 0), 11: (0, 128, 0)}

@@ -119,6 +119,27 @@ def test_keyboard_visit(app, case, cups):
     assert b.program.wait_exit(10), "the program still runs 10 s after Yes"
 
 
+def test_up_from_the_wall_to_the_roof(app, case):
+    """On the spring page the cursor starts on the house wall; one Up takes
+    it to the roof right above the wall, not past the roof to the sky: Space
+    then fills the roof, and the wall and the sky stay white."""
+    b = app()
+    main = b.wait_main()
+    main.keys("Tab", "Tab", "Tab", "Return")
+    colouring = b.colouring = b.window(L.COLOUR_TITLE, 10)
+    b.within(now(), 5000, "the spring page shows", lambda: same_page(colouring.grab(), "spring"))
+    blue = L.PENCIL_RGB[L.BLUE]
+    indicator = colouring.grab().crop(L.INDICATOR.box())
+    colouring.keys(*L.tabs("palette"), *["Down"] * L.PALETTE_STEPS[L.BLUE], "Return")
+    b.within(now(), 3000, "the blue pencil is chosen",
+             lambda: pixels_differ(colouring.grab().crop(L.INDICATOR.box()), indicator) != 0)
+    colouring.keys(*L.tabs("canvas", "palette"), L.AREA_KEYS["up"], "space")
+    b.within(now(), 3000, "Up and Space fill the roof", lambda: colouring.pixel(*L.SPRING_ROOF_XY) == blue)
+    shot = case.save(colouring.grab(), "roof")
+    assert shot.getpixel(L.SPRING_WALL_XY) == L.WHITE, "the wall was filled"
+    assert shot.getpixel(L.SPRING_SKY_XY) == L.WHITE, "the sky was filled"
+
+
 # ---- An assistive technology ---------------------------------------------------
 
 @pytest.fixture

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page/PageModel.h"
 #include "page/PageWords.h"
+#include "support/ArrowAims.h"
 #include "support/Drawings.h"
+#include "support/Seeds.h"
 
 #include <QPainter>
 #include <QTest>
@@ -36,25 +38,39 @@ QImage Bands()
     return image;
 }
 
-// Presses the arrow toward the area's anchor until the cursor lands there;
-// the presses, or -1 when a press goes nowhere, goes another way than
-// pressed, or comes back to where the cursor has been.
+// Presses the arrow from where the arrows are seen to point from toward
+// the area's middle (as the child sees both) until the cursor is on the
+// area; the presses, or -1 when a press goes nowhere, goes another way than
+// pressed, or comes back to an area the cursor has been on.
 int Presses(const PageModel &page, QPoint from, int area)
 {
-    const QPoint goal = page.Anchor(area);
-    QList<QPoint> seen;
+    const QPoint goal = page.ArrowSeenFrom(page.Anchor(area));
+    QList<int> seen;
     QPoint at = from;
-    while (at != goal) {
-        if (seen.contains(at))
+    while (page.AreaAt(at) != area) {
+        if (seen.contains(page.AreaAt(at)))
             return -1;
-        seen.append(at);
-        const ArrowRoutes::Direction d = ArrowRoutes::Toward(at, goal);
+        seen.append(page.AreaAt(at));
+        const QPoint here = page.ArrowSeenFrom(at);
+        const ArrowRoutes::Direction d = ArrowRoutes::Toward(here, goal);
         const int next = page.ArrowTarget(at, d);
-        if (next < 0 || ArrowRoutes::Toward(at, page.Anchor(next)) != d)
+        if (next < 0 || ArrowRoutes::Toward(here, page.ArrowSeenFrom(page.Anchor(next))) != d)
             return -1;
         at = page.Anchor(next);
     }
     return static_cast<int>(seen.size());
+}
+
+// A page of nine white boxes, 3 by 3, in black.
+QImage Grid()
+{
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    for (int y = 5; y < 100; y += 32)
+        for (int x = 5; x < 100; x += 32)
+            p.fillRect(x, y, 26, 26, Qt::white);
+    return image;
 }
 
 // The straight-line distance from a pixel of an area to the nearest pixel
@@ -349,9 +365,10 @@ private slots:
         seasonStops_data();
     }
 
-    // Pressing the arrow toward an area gets there from where the drawing
-    // opens, from every area, and from wherever the routes were set to
-    // start (an outline, a speck).
+    // Pressing the arrow toward an area as the child sees it gets there from
+    // where the drawing opens, from every area, and from wherever the routes
+    // were set to start (an outline, a speck); so does a child who takes
+    // the other arrow toward it when a press leads nowhere new.
     void seasonArrows()
     {
         QFETCH(int, season);
@@ -360,7 +377,7 @@ private slots:
         PageModel page(canvas, SeasonView);
         auto arrivesFrom = [&page](QPoint from) {
             for (int area : page.Colourable())
-                if (Presses(page, from, area) < 0)
+                if (Presses(page, from, area) < 0 || ArrowAims::ChildPresses(page, from, area) < 0)
                     return false;
             return true;
         };
@@ -381,6 +398,108 @@ private slots:
             for (int area : page.Colourable())
                 QVERIFY(arrivesFrom(page.Anchor(area)));
         }
+    }
+
+    // The house wall, where the cursor starts, has the roof right above
+    // it: Up goes there, not past it to the sky.
+    void upFromTheWallToTheRoof_data()
+    {
+        seasonStops_data();
+    }
+
+    void upFromTheWallToTheRoof()
+    {
+        QFETCH(int, season);
+        const QImage canvas = Drawings::SeasonCanvas(season);
+        QVERIFY(!canvas.isNull());
+        const PageModel page(canvas, SeasonView);
+        QCOMPARE(page.AreaAt(page.StartPosition()), page.AreaAt(Seeds::ByRole(canvas, u"wall")));
+        const int roof = page.AreaAt(QPoint(150, 225));
+        QVERIFY(page.IsColourable(roof));
+        QCOMPARE(page.ArrowTarget(page.StartPosition(), ArrowRoutes::Up), roof);
+    }
+
+    // The arrows go by the area under the cursor, not by the pixel: from
+    // anywhere in an area they go where they go from its anchor.
+    void sameFromAnywhereInAnArea()
+    {
+        const QImage canvas = Drawings::SeasonCanvas(3);
+        QVERIFY(!canvas.isNull());
+        const PageModel page(canvas, SeasonView);
+        for (int area : page.Colourable()) {
+            const std::span<const Platform::FillRun> runs = page.Runs(area);
+            const QPoint first(runs.front().x, runs.front().y), last(runs.back().x + runs.back().n - 1, runs.back().y);
+            for (auto d : {ArrowRoutes::Left, ArrowRoutes::Right, ArrowRoutes::Up, ArrowRoutes::Down}) {
+                const int fromAnchor = page.ArrowTarget(page.Anchor(area), d);
+                QCOMPARE(page.ArrowTarget(first, d), fromAnchor);
+                QCOMPARE(page.ArrowTarget(last, d), fromAnchor);
+            }
+        }
+    }
+
+    // Nine boxes: the arrows go to the box next to the middle one that way,
+    // Page Down and Page Up to the next and previous in reading order, round
+    // the ends.
+    void gridArrowsAndPages_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<ArrowRoutes::Direction>("direction");
+        QTest::addColumn<QPoint>("to");
+        const QPoint middle(50, 50);
+        QTest::newRow("middle, right") << middle << ArrowRoutes::Right << QPoint(82, 50);
+        QTest::newRow("middle, left") << middle << ArrowRoutes::Left << QPoint(18, 50);
+        QTest::newRow("middle, up") << middle << ArrowRoutes::Up << QPoint(50, 18);
+        QTest::newRow("middle, down") << middle << ArrowRoutes::Down << QPoint(50, 82);
+        QTest::newRow("right, up") << QPoint(82, 50) << ArrowRoutes::Up << QPoint(82, 18);
+        QTest::newRow("right, nothing right") << QPoint(82, 50) << ArrowRoutes::Right << QPoint(-1, -1);
+        QTest::newRow("from the line left of the middle, right") << QPoint(33, 50) << ArrowRoutes::Right << middle;
+    }
+
+    void gridArrowsAndPages()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(ArrowRoutes::Direction, direction);
+        QFETCH(QPoint, to);
+        const PageModel page(Grid(), QRect(0, 0, 100, 100));
+        QCOMPARE(page.Colourable().size(), size_t(9));
+        QCOMPARE(page.Start(), page.AreaAt(QPoint(50, 50)));
+        QCOMPARE(page.ArrowTarget(from, direction), page.AreaAt(to));
+        QCOMPARE(page.Next(QPoint(50, 50)), page.AreaAt(QPoint(82, 50)));
+        QCOMPARE(page.Previous(QPoint(50, 50)), page.AreaAt(QPoint(18, 50)));
+        QCOMPARE(page.Next(QPoint(82, 50)), page.AreaAt(QPoint(18, 82)));
+        QCOMPARE(page.Previous(QPoint(18, 18)), page.AreaAt(QPoint(82, 82)));
+    }
+
+    // A ring round a disc: the ring's middle is the disc's, where its
+    // anchor is not. The arrows tell them apart and reach both, and a box
+    // on each side, pressing toward each as seen.
+    void ringRoundADisc()
+    {
+        QImage image(160, 100, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPoint(80, 50), 40, 40);
+        p.setBrush(Qt::black);
+        p.drawEllipse(QPoint(80, 50), 22, 22);
+        p.setBrush(Qt::red);
+        p.drawEllipse(QPoint(80, 50), 18, 18);
+        p.fillRect(5, 40, 20, 20, Qt::white);
+        p.fillRect(135, 40, 20, 20, Qt::white);
+        p.end();
+        const PageModel page(image, image.rect());
+        const int ring = page.AreaAt(QPoint(80, 18)), disc = page.AreaAt(QPoint(80, 50));
+        QCOMPARE(page.Colourable().size(), size_t(4));
+        QVERIFY(ring != disc && page.IsColourable(ring) && page.IsColourable(disc));
+        QCOMPARE(page.Centre(ring), page.Centre(disc));
+        QVERIFY(page.Anchor(ring) != page.Centre(ring));
+        QVERIFY(page.ArrowSeenFrom(page.Anchor(ring)) != page.ArrowSeenFrom(page.Anchor(disc)));
+        for (int from : page.Colourable())
+            for (int to : page.Colourable())
+                QVERIFY2(Presses(page, page.Anchor(from), to) >= 0,
+                         qPrintable(QStringLiteral("from %1 to %2").arg(from).arg(to)));
     }
 
     void arrowsBetweenBands_data()
