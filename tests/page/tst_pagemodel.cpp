@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTest>
 #include <cmath>
+#include <limits>
 
 Q_DECLARE_METATYPE(ArrowRoutes::Direction)
 
@@ -84,6 +85,48 @@ double Clearance(const PageModel &page, QPoint p, int reach)
             if (page.AreaAt(p + QPoint(dx, dy)) != area)
                 nearest = std::min(nearest, std::hypot(dx, dy));
     return nearest;
+}
+
+// The anchor as its definition gives it, pixel by pixel: the pixel of the
+// area farthest in a straight line from the nearest pixel on its edge (one
+// with a neighbour across a side in another area or out of view); of those
+// as far, the nearest the mean of the area's pixels, then the first in
+// reading order.
+QPoint FarthestFromTheEdge(const PageModel &page, const QRect &view, int area)
+{
+    QList<QPoint> pixels, edge;
+    for (int y = view.top(); y <= view.bottom(); ++y)
+        for (int x = view.left(); x <= view.right(); ++x) {
+            const QPoint p(x, y);
+            if (page.AreaAt(p) != area)
+                continue;
+            pixels << p;
+            for (QPoint side : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+                if (page.AreaAt(p + side) != area) {
+                    edge << p;
+                    break;
+                }
+        }
+    qint64 n = pixels.size(), sumX = 0, sumY = 0;
+    for (QPoint p : pixels) {
+        sumX += p.x();
+        sumY += p.y();
+    }
+    QPoint best(-1, -1);
+    qint64 bestSquared = -1, bestOff = 0;
+    for (QPoint p : pixels) {
+        qint64 squared = std::numeric_limits<qint64>::max();
+        for (QPoint e : edge)
+            squared = std::min<qint64>(squared, QPoint::dotProduct(p - e, p - e));
+        const qint64 dx = p.x() * n - sumX, dy = p.y() * n - sumY;
+        const qint64 off = dx * dx + dy * dy;
+        if (squared > bestSquared || (squared == bestSquared && off < bestOff)) {
+            best = p;
+            bestSquared = squared;
+            bestOff = off;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -228,6 +271,53 @@ private slots:
         QCOMPARE(page.AreaAt(anchor), area);
         const AreaShapes shapes(FillAreas(image, view));
         QCOMPARE(shapes.Depth(area), depth);
+    }
+
+    // On slanted edges the depth is measured on the diagonals too, each
+    // way: in a right triangle turned to each corner and a thick L, whose
+    // deepest pixels lie close together, the anchor is the one the
+    // straight-line distance picks.
+    void anchorOnSlantedShapes_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<QPoint>("inside");
+
+        const auto white = [](int w, int h, auto inside) {
+            QImage image(w, h, QImage::Format_RGB32);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    image.setPixel(x, y, inside(x, y) ? qRgb(255, 255, 255) : Black);
+            return image;
+        };
+        // Legs of 21 pixels, 2 in from the picture's edges, along the sides
+        // named.
+        constexpr int Legs = 21;
+        const auto triangle = [&](bool right, bool top) {
+            return white(Legs + 4, Legs + 4, [=](int x, int y) {
+                const int across = right ? Legs + 1 - x : x - 2, down = top ? Legs + 1 - y : y - 2;
+                return across >= 0 && down < Legs && across <= down;
+            });
+        };
+        QTest::newRow("triangle, legs left and bottom") << triangle(false, false) << QPoint(2, Legs);
+        QTest::newRow("triangle, legs right and bottom") << triangle(true, false) << QPoint(Legs + 1, Legs);
+        QTest::newRow("triangle, legs left and top") << triangle(false, true) << QPoint(2, 3);
+        QTest::newRow("triangle, legs right and top") << triangle(true, true) << QPoint(Legs + 1, 3);
+        // 19 wide and 22 tall, its arms 11 thick.
+        QTest::newRow("L") << white(23, 26,
+                                    [](int x, int y) {
+                                        return x >= 2 && x < 21 && y >= 2 && y < 24 && (x < 13 || y >= 13);
+                                    })
+                           << QPoint(2, 2);
+    }
+
+    void anchorOnSlantedShapes()
+    {
+        QFETCH(QImage, image);
+        QFETCH(QPoint, inside);
+        const PageModel page(image, image.rect());
+        const int area = page.AreaAt(inside);
+        QVERIFY(area >= 0);
+        QCOMPARE(page.Anchor(area), FarthestFromTheEdge(page, image.rect(), area));
     }
 
     // On every page each area to colour has its anchor off its edge, with
