@@ -70,6 +70,17 @@ QWidget *MakeBar(QWidget *parent, const QString &name, const QRect &geometry, co
     return bar;
 }
 
+// The parts a season's drawing is drawn with, as the page names its areas.
+std::vector<PagePart> SeasonParts(int season)
+{
+    std::vector<PagePart> parts;
+    if (season < 0)
+        return parts;
+    for (const Artwork::SeasonPart &part : Artwork::LoadSeasonParts(season))
+        parts.push_back({part.kind, part.scene, part.number, part.point});
+    return parts;
+}
+
 } // namespace
 
 Disegna *Disegna::Get(PageStore &pages)
@@ -113,9 +124,9 @@ Disegna::Disegna(PageStore &pages)
     setWindowIcon(Artwork::FilmStrip());
     setFixedSize(ClientWidth, ClientHeight);
     BuildControls(pages);
-    // The window's own copy of the autumn drawing, apart from the store's;
-    // the Load paints it.
-    page_->SetPicture(Artwork::LoadSeasonDrawing(2));
+    // The window's own copy of the autumn drawing, apart from the store's,
+    // with the autumn drawing's parts; the Load paints it.
+    page_->SetPicture(Artwork::LoadSeasonDrawing(2), PageDocument::NoSeason, SeasonParts(2));
 }
 
 Disegna::~Disegna()
@@ -349,7 +360,7 @@ ImageControl *Disegna::Pencil(int controlNumber) const
 
 void Disegna::SetPicture(Picture picture, int season)
 {
-    page_->SetPicture(std::move(picture), season);
+    page_->SetPicture(std::move(picture), season, SeasonParts(season));
 }
 
 Picture Disegna::GetPicture() const

@@ -5,6 +5,7 @@
 #include "page/Palette.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -30,14 +31,29 @@ PageDocument::PageDocument(QSize size, const QRect &visible, PageStore &pages, Q
     history_.OpenPage(NoSeason, image_);
 }
 
-void PageDocument::SetPicture(Picture picture, int season)
+void PageDocument::SetPicture(Picture picture, int season, std::vector<PagePart> parts)
 {
     LeavePage();
     picture_ = std::move(picture);
     season_ = season;
     PaintPicture();
     history_.OpenPage(season_, image_);
+    // The parts' sizes on the clean page, by which two areas joined later
+    // are told.
+    parts_.clear();
+    partSizes_.clear();
     model_.reset();
+    const PageModel &clean = Built(std::nullopt);
+    const bool fits = std::all_of(parts.begin(), parts.end(), [&](const PagePart &part) {
+        const int area = clean.AreaAt(part.point);
+        return area >= 0 && (clean.Colour(area) & RGB_MASK) != 0;
+    });
+    if (fits) {
+        parts_ = std::move(parts);
+        for (const PagePart &part : parts_)
+            partSizes_.push_back(clean.VisibleSize(clean.AreaAt(part.point)));
+        model_->NameAreas(parts_, partSizes_);
+    }
     emit Opened();
 }
 
@@ -90,10 +106,14 @@ void PageDocument::ExtFloodFill(int x, int y, quint32 surface)
     const QRgb brush = Palette::ToRgb(fillColor_);
     const QRect changed = history_.Fill(image_, x, y, Palette::ToRgb(surface), brush);
     Touched(changed);
-    if (!changed.isEmpty())
-        emit Announce(PageWords::Filled(brush));
-    else if (surface == fillColor_)
+    if (!changed.isEmpty()) {
+        // Told by the part it fills, as the page is now: the arrows go on
+        // from the pixel pressed, where the cursor is.
+        const PageModel &model = Model(QPoint(x, y));
+        emit Announce(PageWords::Filled(model, model.AreaAt(QPoint(x, y)), brush));
+    } else if (surface == fillColor_) {
         emit Announce(PageWords::AlreadyThatColour(brush));
+    }
 }
 
 void PageDocument::Press(QPoint pixel)
@@ -127,23 +147,29 @@ void PageDocument::Touched(const QRect &changed)
     emit Changed(changed);
 }
 
-const PageModel &PageDocument::Model(QPoint arrowOrigin)
+const PageModel &PageDocument::Built(std::optional<QPoint> arrowOrigin)
 {
     // Every change of the image detaches it and gives it a new key.
     if (!model_ || modelKey_ != image_.cacheKey()) {
-        model_.emplace(image_, visible_, arrowOrigin);
+        if (arrowOrigin)
+            model_.emplace(image_, visible_, *arrowOrigin);
+        else
+            model_.emplace(image_, visible_);
         modelKey_ = image_.cacheKey();
+        if (!parts_.empty())
+            model_->NameAreas(parts_, partSizes_);
     }
     return *model_;
 }
 
+const PageModel &PageDocument::Model(QPoint arrowOrigin)
+{
+    return Built(arrowOrigin);
+}
+
 const PageModel &PageDocument::Model()
 {
-    if (!model_ || modelKey_ != image_.cacheKey()) {
-        model_.emplace(image_, visible_);
-        modelKey_ = image_.cacheKey();
-    }
-    return *model_;
+    return Built(std::nullopt);
 }
 
 void PageDocument::SetArrowOrigin(QPoint origin)

@@ -3,12 +3,14 @@
 
 #include "page/PageHistory.h"
 #include "page/PageModel.h"
+#include "page/PagePart.h"
 #include "platform/imaging/Picture.h"
 
 #include <QImage>
 #include <QObject>
 #include <QRect>
 #include <optional>
+#include <vector>
 
 class PageStore;
 
@@ -32,8 +34,10 @@ public:
     // Assigning a picture, even the one the page has, clears all fills and
     // starts a new page of `season`: the page left is kept for its season,
     // and the last page left of the new page's season comes back as its
-    // one change to take back.
-    void SetPicture(Picture picture, int season = NoSeason);
+    // one change to take back. `parts` name what the picture is drawn
+    // with; a list that does not fit the picture (a point on its ink or off
+    // it) names nothing.
+    void SetPicture(Picture picture, int season = NoSeason, std::vector<PagePart> parts = {});
     const Picture &GetPicture() const { return picture_; }
     int Season() const { return season_; }
 
@@ -87,6 +91,8 @@ signals:
 
 private:
     void PaintPicture();
+    // The model of the image as it is, its areas named after the parts.
+    const PageModel &Built(std::optional<QPoint> arrowOrigin);
     void Touched(const QRect &changed);
 
     QImage image_;
@@ -99,6 +105,8 @@ private:
     // False while the image is known to be the clean page: just after the
     // picture was painted, before any fill, undo or redo.
     bool mayDiffer_ = false;
+    std::vector<PagePart> parts_;
+    std::vector<int> partSizes_; // the visible size of each part's area on the clean page
     std::optional<PageModel> model_;
     qint64 modelKey_ = 0; // the image's cache key when the model was built
 };

@@ -59,11 +59,51 @@ PageModel::PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOri
     }
     BuildRoutes(arrowOrigin == QPoint(-1, -1) ? StartPosition() : arrowOrigin);
 
+    BuildScan();
+}
+
+void PageModel::BuildScan()
+{
     std::vector<ScanTree::Item> items;
     items.reserve(colourable_.size());
     for (int a : colourable_)
         items.push_back({Anchor(a), Bounds(a), VisibleSize(a)});
-    scan_ = ScanTree(std::move(items), view);
+    scan_ = ScanTree(std::move(items), Visible());
+}
+
+void PageModel::NameAreas(std::span<const PagePart> parts, std::span<const int> cleanSizes)
+{
+    parts_.assign(parts.begin(), parts.end());
+    partOf_.assign(static_cast<size_t>(AreaCount()), -1);
+    std::vector<int> largest(static_cast<size_t>(AreaCount()), -1);
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        const int area = AreaAt(parts_[i].point);
+        if (area < 0)
+            continue;
+        const int size = i < cleanSizes.size() ? cleanSizes[i] : 0;
+        auto &named = partOf_[static_cast<size_t>(area)];
+        auto &most = largest[static_cast<size_t>(area)];
+        if (named < 0 || size > most) {
+            named = static_cast<int>(i);
+            most = size;
+        }
+    }
+    BuildScan();
+}
+
+const PagePart *PageModel::PartOf(int area) const
+{
+    if (area < 0 || static_cast<size_t>(area) >= partOf_.size() || partOf_[static_cast<size_t>(area)] < 0)
+        return nullptr;
+    return &parts_[static_cast<size_t>(partOf_[static_cast<size_t>(area)])];
+}
+
+int PageModel::ColourableOfKind(const QString &kind) const
+{
+    return static_cast<int>(std::count_if(colourable_.begin(), colourable_.end(), [&](int a) {
+        const PagePart *part = PartOf(a);
+        return part && part->kind == kind;
+    }));
 }
 
 bool PageModel::IsColourable(int area) const

@@ -4,6 +4,7 @@
 #include "page/AreaShapes.h"
 #include "page/ArrowRoutes.h"
 #include "page/FillAreas.h"
+#include "page/PagePart.h"
 #include "page/ScanTree.h"
 
 #include <QImage>
@@ -94,8 +95,19 @@ public:
     // One-switch scanning; items are positions in Colourable().
     const ScanTree &Scan() const { return scan_; }
 
+    // Names the areas after the parts the drawing is drawn with, given with
+    // the visible size of each part's area on the clean page: an area is
+    // named after the largest part whose pixel lies in it, so that two
+    // areas a fill has joined are told by the larger part.
+    void NameAreas(std::span<const PagePart> parts, std::span<const int> cleanSizes);
+    // The part an area is named after; null for none.
+    const PagePart *PartOf(int area) const;
+    // How many areas to colour are named after a part of `kind`.
+    int ColourableOfKind(const QString &kind) const;
+
 private:
     void BuildRoutes(QPoint origin);
+    void BuildScan();
 
     QRect view_;
     int stopSize_ = SpeckSize;
@@ -108,4 +120,6 @@ private:
     QPoint arrowOrigin_;
     ArrowRoutes routes_;
     ScanTree scan_;
+    std::vector<PagePart> parts_;
+    std::vector<int> partOf_; // per area: its part in parts_, or -1
 };

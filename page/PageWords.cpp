@@ -2,6 +2,7 @@
 #include "page/PageWords.h"
 
 #include "page/PageModel.h"
+#include "page/PartKinds.h"
 
 #include <algorithm>
 
@@ -16,6 +17,21 @@ constexpr int SmallArea = 300;
 QString OrOther(QString word)
 {
     return word.isEmpty() ? QStringLiteral("di un altro colore") : word;
+}
+
+// A part by its name and `colour`, then where it lies if other areas to
+// colour share its name; empty for an area of no part.
+QString Named(const PageModel &model, int area, QRgb colour)
+{
+    const PagePart *part = model.PartOf(area);
+    if (!part)
+        return QString();
+    QString words = PartKinds::WithColour(part->kind, colour);
+    if (words.isEmpty())
+        return QString();
+    if (model.ColourableOfKind(part->kind) > 1)
+        words += QStringLiteral(", ") + Location(model, area);
+    return words;
 }
 
 } // namespace
@@ -46,6 +62,12 @@ QString CurrentColour(quint32 colour)
 QString Filled(QRgb brush)
 {
     return QStringLiteral("Colorata di %1").arg(Colour(brush));
+}
+
+QString Filled(const PageModel &model, int area, QRgb brush)
+{
+    const QString named = Named(model, area, brush);
+    return named.isEmpty() ? Filled(brush) : named;
 }
 
 QString AlreadyThatColour(QRgb brush)
@@ -102,6 +124,9 @@ QString Location(const PageModel &model, int area)
 
 QString Area(const PageModel &model, int area)
 {
+    const QString named = Named(model, area, model.Colour(area));
+    if (!named.isEmpty())
+        return named;
     const QString word = OrOther(AreaColour(model.Colour(area)));
     const int size = model.VisibleSize(area);
     const QString how = size >= LargeArea ? QStringLiteral(" grande") : size < SmallArea ? QStringLiteral(" piccola") : QString();
@@ -117,11 +142,24 @@ QString UnderCursor(const PageModel &model, QPoint cursor, bool sameArea)
         return QStringLiteral("Punto %1, %2").arg(cursor.x()).arg(cursor.y());
     // Its place in Page Down's order, so that two areas alike and near each
     // other sound different, and a listener knows how many there are.
-    if (model.IsColourable(area))
-        return QStringLiteral("%1, %2 di %3")
-            .arg(Area(model, area))
-            .arg(model.ColourableIndex(area) + 1)
-            .arg(model.Colourable().size());
+    if (model.IsColourable(area)) {
+        const QString said = Area(model, area);
+        if (!model.PartOf(area))
+            return QStringLiteral("%1, %2 di %3")
+                .arg(said)
+                .arg(model.ColourableIndex(area) + 1)
+                .arg(model.Colourable().size());
+        // Of those that sound the same, which one, in Page Down's order.
+        int place = 0, alike = 0;
+        for (int other : model.Colourable()) {
+            if (other != area && Area(model, other) != said)
+                continue;
+            ++alike;
+            if (other == area)
+                place = alike;
+        }
+        return alike > 1 ? QStringLiteral("%1, %2 di %3").arg(said).arg(place).arg(alike) : said;
+    }
     // The outline, or a speck too small to colour but by a pixel step.
     const QRgb colour = model.Colour(area);
     const QString where = Place(cursor, model.Visible());

@@ -27,8 +27,11 @@ QString Pencil(const Palette::Entry &entry);
 // The indicator's name, said when a pencil is chosen: "Colore attuale: rosso".
 QString CurrentColour(quint32 colour);
 
-// What a fill, a restart, the print button, Ctrl+Z and Ctrl+Y did.
+// What a fill, a restart, the print button, Ctrl+Z and Ctrl+Y did. A fill
+// of a part of the drawing is told by the part's name and its new colour
+// ("Il tetto, rosso"); of anything else, by the colour ("Colorata di rosso").
 QString Filled(QRgb brush);
+QString Filled(const PageModel &model, int area, QRgb brush);
 QString AlreadyThatColour(QRgb brush);
 QString Undone(bool changed);
 QString Redone(bool changed);
@@ -40,12 +43,17 @@ QString Place(QPoint p, const QRect &view);
 // Where an area lies as a whole: by its middle, or "tutt'intorno" for one
 // round most of the view.
 QString Location(const PageModel &model, int area);
-// An area to colour: "Area bianca grande, al centro".
+// An area to colour: by the part of the drawing it is, then its colour,
+// then where it lies when other parts share its name ("Il tetto, bianco";
+// "Una foglia a terra, gialla, in basso a destra"); an area of no part by
+// its colour, size and place ("Area bianca grande, al centro").
 QString Area(const PageModel &model, int area);
-// What lies under the cursor: an area to colour with its place in Page
-// Down's order ("Area bianca grande, al centro, 3 di 38"), the outline or
-// a speck; the pixel ("Punto 120, 85") when a pixel step stayed in the
-// same area.
+// What lies under the cursor: an area to colour as Area() tells it, with
+// its place among those that would sound the same ("Un petalo, bianco, in
+// basso a destra, 2 di 4"), or for an area of no part its place in Page
+// Down's order ("Area bianca grande, al centro, 3 di 38"); the outline or a
+// speck; the pixel ("Punto 120, 85") when a pixel step stayed in the same
+// area.
 QString UnderCursor(const PageModel &model, QPoint cursor, bool sameArea);
 // An arrow that finds nothing that way.
 QString NothingThatWay(ArrowRoutes::Direction direction);

@@ -5,6 +5,7 @@
 #include "page/PageDocument.h"
 #include "page/PageModel.h"
 #include "page/PageStore.h"
+#include "page/PageWords.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -162,11 +163,65 @@ private slots:
         QSignalSpy opened(&f.page, &PageDocument::Opened);
         f.page.SetFillColor(WhiteColour);
         f.page.Press(QPoint(185, 200)); // the black between the first two boxes and round them
+        // Built afresh after the fill, the arrows going on from the pixel
+        // pressed, where a cursor that pressed is.
         QCOMPARE(int(f.page.Model(InBox[0]).Colourable().size()), 1);
-        QCOMPARE(f.page.Model().ArrowOrigin(), InBox[0]);
+        QCOMPARE(f.page.Model().ArrowOrigin(), QPoint(185, 200));
         f.page.SetPicture(Boxes(), 2);
         QCOMPARE(opened.count(), 1);
         QCOMPARE(int(f.page.Model().Colourable().size()), 3);
+    }
+
+    // Areas are told by the parts the drawing is drawn with: the name, the
+    // colour, and where it lies only when others share the name; a fill
+    // is told by the part's name in its new colour.
+    void partsNameTheAreas()
+    {
+        Fixture f;
+        f.page.SetPicture(Boxes(), 2,
+                          {{"roof", "house", 1, InBox[0]}, {"window", "house", 1, InBox[1]},
+                           {"window", "house", 2, InBox[2]}});
+        const auto said = [&](QPoint p) { return PageWords::UnderCursor(f.page.Model(p), p, false); };
+        QCOMPARE(said(InBox[0]), QStringLiteral("Il tetto, bianco"));
+        QCOMPARE(said(InBox[1]), QStringLiteral("Una finestra, bianca, al centro"));
+        QCOMPARE(said(InBox[2]), QStringLiteral("Una finestra, bianca, a destra"));
+        f.said.clear();
+        f.page.SetFillColor(RedColour);
+        f.page.Press(InBox[0]);
+        f.page.Press(InBox[2]);
+        QCOMPARE(f.said, (QStringList{"Il tetto, rosso", "Una finestra, rossa, a destra"}));
+        QCOMPARE(said(InBox[0]), QStringLiteral("Il tetto, rosso"));
+    }
+
+    // Two parts a fill has joined are told by the larger.
+    void joinedPartsToldByTheLarger()
+    {
+        auto image = std::make_shared<QImage>(553, 474, QImage::Format_RGB32);
+        image->fill(Qt::black);
+        QPainter painter(image.get());
+        painter.fillRect(30, 100, 200, 200, Qt::white);  // the wall
+        painter.fillRect(230, 100, 1, 200, Qt::gray);    // between them
+        painter.fillRect(231, 100, 100, 200, Qt::white); // the door
+        painter.end();
+        Fixture f;
+        f.page.SetPicture(image, 2, {{"door", "house", 1, {280, 200}}, {"wall", "house", 1, {100, 200}}});
+        f.said.clear();
+        f.page.SetFillColor(WhiteColour);
+        f.page.Press(QPoint(230, 200));
+        QCOMPARE(f.said, QStringList{QStringLiteral("Il muro della casa, bianco")});
+        QCOMPARE(PageWords::UnderCursor(f.page.Model(), QPoint(280, 200), false),
+                 QStringLiteral("Il muro della casa, bianco"));
+    }
+
+    // A list that does not fit the picture names nothing: a point on its
+    // ink is no part of it.
+    void partsOffThePictureNameNothing()
+    {
+        Fixture f;
+        f.page.SetPicture(Boxes(), 2, {{"roof", "house", 1, InBox[0]}, {"door", "house", 1, {10, 10}}});
+        QVERIFY(!f.page.Model().PartOf(f.page.Model().AreaAt(InBox[0])));
+        QCOMPARE(PageWords::UnderCursor(f.page.Model(), InBox[0], false),
+                 QStringLiteral("Area bianca grande, a sinistra, 1 di 3"));
     }
 };
 
