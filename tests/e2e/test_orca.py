@@ -11,7 +11,7 @@ from screen_reader import ScreenReader
 
 # One step of the visit: what is pressed, what Orca must say (a regular
 # expression over one line it speaks).
-AREA = r"^Area \w[\w ']*, [\w ']+"
+AREA = "^" + L.CANVAS_PART
 VISIT = [
     ("Tab to the palette", L.tabs("palette"), r"^Matita marrone"),
     ("Down to the blue pencil", ["Down"] * L.PALETTE_STEPS[L.BLUE], r"^Matita blu"),
@@ -19,7 +19,7 @@ VISIT = [
     ("Tab to the drawing", L.tabs("canvas", "palette"), r"Disegno da colorare"),
     ("an arrow to the area on the left", ["Left"], AREA + r"|^Nessuna area da colorare più a sinistra"),
     ("Page Down to the next area", ["Next"], AREA),
-    ("Space fills it", ["space"], r"^Colorata di blu"),
+    ("Space fills it", ["space"], "^" + L.CANVAS_PART.replace(r"(\w[\w ]*?)", "(blu)", 1) + "$"),
     ("Ctrl+Z takes it back", ["ctrl+z"], r"^Annullato"),
     ("Ctrl+Y brings it back", ["ctrl+y"], r"^Ripristinato"),
     ("Shift+Tab to Ricomincia", L.back_tabs("restart", "canvas"), r"^Ricomincia"),
@@ -63,12 +63,12 @@ def test_orca_hears_every_step(app, case, a11y, orca):
         said[what] = step(what, lambda: colouring.keys(*keys), wanted)
     # An arrow that goes to another area says something else than the area
     # it left: a parent must hear that the cursor moved.
-    first = next(line for line in said["Tab to the drawing"] if line.startswith("Area"))
-    moved = next(line for line in said["an arrow to the area on the left"] if line.startswith(("Area", "Nessuna")))
+    told = lambda line: re.match(AREA, line) or line.startswith("Nessuna")
+    first = next(line for line in said["Tab to the drawing"] if re.match(AREA, line))
+    moved = next(line for line in said["an arrow to the area on the left"] if told(line))
     assert moved != first, f"the arrow's area is told as the one it left: {moved}"
-    # The arrow and the jump tell where the area lies, in words.
+    # The arrow and the jump tell the part by its name.
     for what in ("an arrow to the area on the left", "Page Down to the next area"):
-        area = next(line for line in said[what] if line.startswith(("Area", "Nessuna")))
-        assert re.search(r"(in alto|in basso|al centro|a sinistra|a destra|tutt'intorno|più a)", area), \
-            f"{what}: no place in words: {area}"
+        area = next(line for line in said[what] if told(line))
+        assert re.match(AREA, area) or "più a" in area, f"{what}: no part named: {area}"
     print("\n".join(transcript))
