@@ -236,7 +236,7 @@ void RunScanTree(benchmark::State &state, const QImage &canvas)
     const PageModel page(canvas, View);
     std::vector<ScanTree::Item> items;
     for (int a : page.Colourable())
-        items.push_back({page.Anchor(a), page.Bounds(a), page.VisibleSize(a)});
+        items.push_back({page.Anchor(a), page.Bounds(a), page.VisibleSize(a), {}, -1});
     for (auto _ : state) {
         const ScanTree tree(items, View);
         benchmark::DoNotOptimize(tree.NodeCount());

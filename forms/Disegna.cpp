@@ -52,10 +52,10 @@ constexpr PencilPlace PencilPlaces[14] = {
     {8, 3600},  {9, 4080},  {10, 4560}, {11, 5040}, {12, 5520}, {13, 6000}, {15, 6600},
 };
 
-// The pencils' groups for scanning, from the top: small enough that a
-// pencil is a few steps away, the longer groups first where the steps to
-// them are fewer.
-constexpr int PencilGroups[] = {4, 4, 3, 3};
+// The pencils' groups for scanning, from the top: each one shorter than the
+// one before, as each is a step further, so that no pencil is more than
+// six highlights below "Matite".
+constexpr int PencilGroups[] = {5, 4, 3, 2};
 
 // A borderless picture box used as a plain coloured bar.
 QWidget *MakeBar(QWidget *parent, const QString &name, const QRect &geometry, const QColor &colour)

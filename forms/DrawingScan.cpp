@@ -19,6 +19,33 @@ void AreasUnder(const PageModel &model, int node, QRegion &region)
         AreasUnder(model, child, region);
 }
 
+// A group by what it holds: a scene, a side of one (by where it lies in
+// the group it was cut from), a blossom; else by where it lies.
+QString GroupName(const PageModel &model, int node, const QRect &within)
+{
+    const ScanTree::Node &n = model.Scan().At(node);
+    QString name;
+    switch (n.kind) {
+    case ScanTree::Kind::Scene:
+        name = PageWords::Scene(n.scene);
+        break;
+    case ScanTree::Kind::Side:
+        name = PageWords::SceneSide(n.scene, n.bounds.center(), within);
+        break;
+    case ScanTree::Kind::Bunch: {
+        const int first = model.Scan().At(n.children.front()).item;
+        const PagePart *part = first >= 0 ? model.PartOf(model.Colourable()[static_cast<size_t>(first)]) : nullptr;
+        if (part)
+            name = PageWords::Bunch(part->kind, n.bounds.center(), model.Visible());
+        break;
+    }
+    case ScanTree::Kind::Area:
+    case ScanTree::Kind::Place:
+        break;
+    }
+    return name.isEmpty() ? PageWords::DrawingPart(n.bounds.center(), model.Visible()) : name;
+}
+
 } // namespace
 
 DrawingScan::DrawingScan(Canvas *canvas) : canvas_(canvas) {}
@@ -41,11 +68,11 @@ ScanItems DrawingScan::Children(int node)
     if (node >= model.Scan().NodeCount())
         return items;
     for (int child : model.Scan().At(node).children)
-        items.push_back(Item(model, child));
+        items.push_back(Item(model, child, model.Scan().At(node).bounds));
     return items;
 }
 
-ScanItem DrawingScan::Item(const PageModel &model, int node)
+ScanItem DrawingScan::Item(const PageModel &model, int node, const QRect &within)
 {
     const ScanTree::Node &n = model.Scan().At(node);
     QRegion region;
@@ -71,6 +98,5 @@ ScanItem DrawingScan::Item(const PageModel &model, int node)
                                 },
                                 area);
     }
-    return ScanItem::Group(PageWords::DrawingPart(n.bounds.center(), model.Visible()),
-                           target, [this, node] { return Children(node); });
+    return ScanItem::Group(GroupName(model, node, within), target, [this, node] { return Children(node); });
 }

@@ -8,10 +8,11 @@
 class Canvas;
 class PageModel;
 
-// The drawing's areas for the scan, as the page model groups them: parts
-// of the picture cut apart along straight lines, then the areas to colour
-// in each, the largest spanning the picture (the sky) first. The canvas
-// shows each highlight itself, over the areas of the group or the area.
+// The drawing's areas for the scan, as the page model groups them: the
+// scenes of the picture, then their sides and blossoms, then the parts, each
+// said by its name; on a picture without parts, parts of the picture cut
+// apart along straight lines, said by where they lie. The canvas shows each
+// highlight itself, over the areas of the group or the area.
 class DrawingScan : public ScanDrawing {
 public:
     explicit DrawingScan(Canvas *canvas);
@@ -20,7 +21,7 @@ public:
 
 private:
     ScanItems Children(int node);
-    ScanItem Item(const PageModel &model, int node);
+    ScanItem Item(const PageModel &model, int node, const QRect &within);
 
     QPointer<Canvas> canvas_;
 };

@@ -2,6 +2,7 @@
 #include "page/PageModel.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -66,8 +67,17 @@ void PageModel::BuildScan()
 {
     std::vector<ScanTree::Item> items;
     items.reserve(colourable_.size());
-    for (int a : colourable_)
-        items.push_back({Anchor(a), Bounds(a), VisibleSize(a)});
+    // Parts of one kind that share a number (a blossom's petals) are one
+    // bunch.
+    std::map<std::pair<QString, int>, int> bunches;
+    for (int a : colourable_) {
+        ScanTree::Item item{Anchor(a), Bounds(a), VisibleSize(a), {}, -1};
+        if (const PagePart *part = PartOf(a)) {
+            item.scene = part->scene;
+            item.bunch = bunches.try_emplace({part->kind, part->number}, static_cast<int>(bunches.size())).first->second;
+        }
+        items.push_back(std::move(item));
+    }
     scan_ = ScanTree(std::move(items), Visible());
 }
 

@@ -247,6 +247,27 @@ QString DrawingPart(QPoint middle, const QRect &view)
     return QStringLiteral("Parte %1").arg(Place(middle, view));
 }
 
+QString Scene(QStringView scene)
+{
+    return PartKinds::SceneName(scene);
+}
+
+QString SceneSide(QStringView scene, QPoint middle, const QRect &whole)
+{
+    const QString name = PartKinds::SceneName(scene);
+    return name.isEmpty() ? name : QStringLiteral("%1 %2").arg(name, Place(middle, whole));
+}
+
+QString Bunch(QStringView kind, QPoint middle, const QRect &view)
+{
+    QString name;
+    if (kind == QLatin1String("petal"))
+        name = QStringLiteral("Un fiore");
+    else if (const PartKinds::Kind *k = PartKinds::Find(kind))
+        name = QString::fromUtf8(k->name);
+    return name.isEmpty() ? name : QStringLiteral("%1, %2").arg(name, Place(middle, view));
+}
+
 QString PrintItem()
 {
     return QStringLiteral("Stampa");

@@ -9,6 +9,7 @@
 #include <QRgb>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 class PageModel;
 
@@ -75,6 +76,16 @@ QString CommandsItem();
 QString PencilGroup(const QStringList &colours);
 // A part of the drawing, by where it lies: "Parte in alto a sinistra".
 QString DrawingPart(QPoint middle, const QRect &view);
+// A scene of the drawing, all its parts: "La casa"; empty for an unknown
+// scene.
+QString Scene(QStringView scene);
+// The parts of a scene on one side of it, by where they lie in what they
+// were cut from: "Le colline a sinistra"; empty for an unknown scene.
+QString SceneSide(QStringView scene, QPoint middle, const QRect &whole);
+// The parts of a kind that go together, by where they lie in the view: a
+// blossom's petals, "Un fiore, in alto a destra"; of another kind, by its
+// name ("Una foglia, in basso"); empty for an unknown kind.
+QString Bunch(QStringView kind, QPoint middle, const QRect &view);
 QString PrintItem();
 QString RestartItem();
 QString BackItem();

@@ -9,6 +9,7 @@
 #include "platform/desktop/WindowServices.h"
 #include "platform/print/PrintService.h"
 #include "scanning/HighlightOverlay.h"
+#include "scanning/ScanEngine.h"
 #include "scanning/ScanVoice.h"
 #include "scanning/Scanner.h"
 #include "support/ColouringWindow.h"
@@ -159,15 +160,20 @@ private slots:
         // A pencil, in its group, in the palette.
         QCOMPARE(Choose("Matite"), (QStringList{"Disegno", "Matite"}));
         QCOMPARE(ChooseWhere([](const ScanItem &item) { return item.name.contains(QLatin1String("rosso")); }),
-                 (QStringList{"Matite marrone, arancione, blu, rosa salmone", "Matite giallo, grigio chiaro, grigio, verde oliva",
-                              "Matite rosa chiaro, rosso, verde scuro"}));
+                 (QStringList{"Matite marrone, arancione, blu, rosa salmone, giallo",
+                              "Matite grigio chiaro, grigio, verde oliva, rosa chiaro", "Matite rosso, verde scuro, verde"}));
         soundsBefore = sounds_->names.size();
-        QCOMPARE(Choose("Matita rossa"), (QStringList{"Matita rosa chiaro", "Matita rossa"}));
+        QCOMPARE(ChooseWhere([](const ScanItem &item) { return item.name == QLatin1String("Matita verde scuro"); }),
+                 (QStringList{"Matita rossa", "Matita verde scuro"}));
         QCOMPARE(sounds_->names.mid(soundsBefore), (QByteArrayList{Scanner::StepSound, Flop}));
+        NextTop();
+        Choose("Matite");
+        Choose("Matite rosso, verde scuro, verde");
+        QCOMPARE(Choose("Matita rossa"), QStringList{"Matita rossa"});
         QCOMPARE(canvas->Page()->FillColor(), 0x0000FFu);
 
-        // A fill: the largest white area of the page, the sky, which the
-        // drawing offers first.
+        // A fill: the largest white area of the page, the sky, in its
+        // scene, "Il cielo".
         const PageModel &areas = canvas->Model();
         int sky = -1;
         for (int a : areas.Colourable())
@@ -176,9 +182,15 @@ private slots:
         QVERIFY(sky >= 0);
         const QPoint inSky = areas.Anchor(sky);
         NextTop();
-        Choose("Disegno");
-        QCOMPARE(ChooseWhere([sky](const ScanItem &item) { return item.key == sky; }),
-                 QStringList{PageWords::Area(areas, sky)});
+        QStringList way;
+        for (const ScanEngine::Reach &r : ScanEngine::StepsToItems(Scanner::Get().TopOf(window)))
+            if (r.key == sky)
+                way = QStringList(r.path.begin(), r.path.end());
+        QCOMPARE(way.mid(0, 2), (QStringList{"Disegno", "Il cielo"}));
+        QCOMPARE(way.last(), PageWords::Area(areas, sky));
+        for (const QString &name : way.mid(0, way.size() - 1))
+            Choose(name);
+        QCOMPARE(ChooseWhere([sky](const ScanItem &item) { return item.key == sky; }).last(), PageWords::Area(areas, sky));
         QCOMPARE(canvas->Page()->Image().pixel(inSky), Red);
 
         // Printed: the page shows the fill, and no highlight.

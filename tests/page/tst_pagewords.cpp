@@ -130,6 +130,23 @@ private slots:
         QCOMPARE(PageWords::PencilGroup({"marrone", "arancione"}), QStringLiteral("Matite marrone, arancione"));
         QCOMPARE(PageWords::DrawingPart(QPoint(30, 440), SeasonView), QStringLiteral("Parte in basso a sinistra"));
     }
+
+    // The scan's names of the drawing's groups by what they hold: a scene,
+    // a side of one by where it lies in what it was cut from, a blossom by
+    // where it lies in the view; nothing for what has no name.
+    void sceneGroupNames()
+    {
+        const QRect hills(200, 350, 300, 100);
+        QCOMPARE(PageWords::Scene(u"house"), QStringLiteral("La casa"));
+        QCOMPARE(PageWords::SceneSide(u"hills", QPoint(220, 400), hills), QStringLiteral("Le colline a sinistra"));
+        QCOMPARE(PageWords::SceneSide(u"tree", QPoint(480, 440), hills), QStringLiteral("L'albero in basso a destra"));
+        QCOMPARE(PageWords::Bunch(u"petal", QPoint(500, 80), SeasonView), QStringLiteral("Un fiore, in alto a destra"));
+        QCOMPARE(PageWords::Bunch(u"leaf-falling", QPoint(60, 440), SeasonView),
+                 QStringLiteral("Una foglia che cade, in basso a sinistra"));
+        QVERIFY(PageWords::Scene(u"garden").isEmpty());
+        QVERIFY(PageWords::SceneSide(u"garden", QPoint(220, 400), hills).isEmpty());
+        QVERIFY(PageWords::Bunch(u"cloudlet", QPoint(500, 80), SeasonView).isEmpty());
+    }
 };
 
 QTEST_MAIN(TestPageWords)
