@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Scan steps with one switch, page by page: to choose a pencil, and to fill
-// a colourable area (one not black, of 30 pixels or more in view) with the
+// a colourable area (one not black, of 20 pixels or more in view) with the
 // current pencil, counted as the scan shows them: the highlights on the way
 // to the item, the first of each level one, the next two, and so on, from
 // the colouring window's top. The items are the window's own, taken from it
