@@ -60,9 +60,9 @@ QPointF UnderPointer(QPointF exact, qreal ratio)
 
 // The pixels round a small area, up to RingReach steps outside it
 // (sideways or across a corner), within the view: empty for an area large
-// enough. A petal fits under the cursor's mark; three rings round it reach
+// enough. A petal fits under the cursor's mark; four rings round it reach
 // beyond the mark.
-constexpr int RingReach = 3;
+constexpr int RingReach = 4;
 
 QRegion Grown(const QRegion &region, int by)
 {
