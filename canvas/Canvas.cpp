@@ -63,6 +63,7 @@ QPointF UnderPointer(QPointF exact, qreal ratio)
 // enough. A petal fits under the cursor's mark; four rings round it reach
 // beyond the mark.
 constexpr int RingReach = 4;
+const QColor RingColour(255, 0, 255);
 
 QRegion Grown(const QRegion &region, int by)
 {
@@ -305,14 +306,10 @@ void Canvas::paintEvent(QPaintEvent *)
         painter.fillRect(model.Bounds(area), HighlightBrush());
         painter.restore();
     }
-    // A small area is ringed too, each pixel of the rings white over a
-    // dark one and black over a light one, so that it shows round the
-    // cursor's mark on the outline as on the ground beyond.
-    const QImage &image = page_->Image();
+    // A small area is ringed too, in the scan's magenta, which is no
+    // pencil's colour and shows on the outline as on the ground beyond.
     for (const QRect &r : RingsRound(model, area))
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                painter.fillRect(QRect(x, y, 1, 1), qGray(image.pixel(x, y)) < 128 ? Qt::white : Qt::black);
+        painter.fillRect(r, RingColour);
     // The drawing's focus mark: the program's ring round the view, under
     // the cursor's mark, which must stay whole at the view's edge.
     FocusMark::Draw(painter, VisibleRect, page_->Image());
