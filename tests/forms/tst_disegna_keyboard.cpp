@@ -6,9 +6,11 @@
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
 #include "platform/print/PrintService.h"
+#include "scanning/Scanner.h"
 #include "support/ColouringWindow.h"
 #include "support/Controls.h"
 #include "support/Drawings.h"
+#include "support/ManualClock.h"
 #include "support/PrintedPage.h"
 #include "support/ReferenceFill.h"
 
@@ -56,6 +58,9 @@ class TestDisegnaKeyboard : public QObject {
     Q_OBJECT
 
     FakeWaveOutput sounds_;
+    // The switch's clock: each case presses Space or Return a person's
+    // pace after the last case did, past the bounce time that drops a press.
+    ManualClock switchClock_;
 
     Disegna *Shown()
     {
@@ -73,6 +78,10 @@ class TestDisegnaKeyboard : public QObject {
     }
 
 private slots:
+    void initTestCase() { Scanner::Get().SetClock(&switchClock_); }
+    void cleanupTestCase() { Scanner::Get().SetClock(nullptr); }
+    void init() { switchClock_.Advance(SwitchFilter::BounceTime); }
+
     void cleanup()
     {
         ColouringWindow::Close();
