@@ -9,6 +9,7 @@
 #include <vector>
 
 class AniPushButton;
+class ClickBounce;
 class QAction;
 class QCloseEvent;
 class QMenu;
@@ -72,4 +73,6 @@ private:
     QAction *mnuid = nullptr;
     QWidget *client_ = nullptr;
     std::array<AniPushButton *, 4> seasonButtons_{};
+    // A double click's second, on the page a season's click opened.
+    ClickBounce *clickBounce_ = nullptr;
 };
