@@ -2,11 +2,14 @@
 #include "app/Application.h"
 
 #include "forms/Form1.h"
+#include "page/PageStore.h"
 #include "art/Artwork.h"
 #include "canvas/AccessibleCanvas.h"
 #include "controls/ImageControl.h"
 #include "platform/desktop/AccessibleScreenPixels.h"
 #include "platform/desktop/AccessibleWindows.h"
+#include "platform/desktop/Announcer.h"
+#include "scanning/HighlightOverlay.h"
 #include "platform/midi/FluidMidiLayer.h"
 #include "platform/sound/WaveOutput.h"
 
@@ -48,14 +51,26 @@ void Initialise(QApplication &app)
     app.setWindowIcon(Artwork::FilmStrip());
 }
 
-void InstallAccessibility()
+std::span<const QAccessible::InterfaceFactory> AccessibleFactories()
 {
     // The program's own descriptions first, then the one that places them
-    // all in the screen's pixels: the last installed is the first asked.
-    Platform::InstallAccessibleWindows();
-    AccessibleCanvas::Install();
-    ImageControl::InstallAccessible();
-    AccessibleScreenPixels::Install();
+    // all in the screen's pixels: the last installed is the first asked,
+    // and it wraps what the others make.
+    static const QAccessible::InterfaceFactory factories[] = {
+        &Platform::AccessibleWindowsFactory, &Announcer::AccessibleFactory, &ImageControl::AccessibleFactory,
+        &HighlightOverlay::AccessibleFactory, &AccessibleCanvas::Factory,  &AccessibleScreenPixels::Factory,
+    };
+    return factories;
+}
+
+void InstallAccessibility()
+{
+    static const bool installed = [] {
+        for (QAccessible::InterfaceFactory factory : AccessibleFactories())
+            QAccessible::installFactory(factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 void WarmUp()
@@ -70,7 +85,9 @@ int Run(int argc, char **argv)
     QApplication app(argc, argv);
     Initialise(app);
     InstallAccessibility();
-    Form1 form;
+    // The pages left, one a season, for the whole run.
+    PageStore pages;
+    Form1 form(pages);
     if (!form.Load())
         return 0;
     // Sounds and the synthesizer load while the child looks at the window,

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QAccessible>
+#include <span>
+
 class QApplication;
 
 // Start-up of the whole program: application identity, Italian texts for the
@@ -15,8 +18,13 @@ void ChoosePlatform();
 void Initialise(QApplication &app);
 
 // What assistive technology reads of the windows, placed in the screen's
-// pixels whatever the display scale; before any window is made.
+// pixels whatever the display scale; before any window is made. Once is
+// enough; later calls do nothing.
 void InstallAccessibility();
+
+// The factories it installs, in the order installed: the last is the first
+// asked.
+std::span<const QAccessible::InterfaceFactory> AccessibleFactories();
 
 // Loads the sound effects and the synthesizer, so that the first season
 // press answers at once; meant for once the main window shows.

@@ -3,7 +3,9 @@
 
 #include "platform/imaging/Pictures.h"
 
+#include <QFile>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QString>
 
 namespace Artwork {
@@ -27,6 +29,39 @@ Picture LoadSeasonDrawing(int seasonIndex)
     if (seasonIndex < 0 || seasonIndex > 3)
         return std::make_shared<const QImage>();
     return Platform::LoadPicture(ArtPath(QLatin1String(files[seasonIndex])));
+}
+
+std::vector<SeasonPart> LoadSeasonParts(int seasonIndex)
+{
+    static const char *const files[] = {"spring.parts", "summer.parts", "autumn.parts", "winter.parts"};
+    if (seasonIndex < 0 || seasonIndex > 3)
+        return {};
+    QFile file(ArtPath(QLatin1String(files[seasonIndex])));
+    // A few hundred lines at most; anything far larger is not ours.
+    constexpr qint64 Limit = 64 * 1024;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > Limit)
+        return {};
+    return ReadSeasonParts(file.readAll());
+}
+
+std::vector<SeasonPart> ReadSeasonParts(const QByteArray &text)
+{
+    // kind scene number x y
+    static const QRegularExpression line(
+        QStringLiteral("^([a-z]+(?:-[a-z]+)*) (house|sky|tree|hills) ([1-9][0-9]{0,3}) ([0-9]{1,4}) ([0-9]{1,4})$"));
+    std::vector<SeasonPart> parts;
+    for (const QByteArray &raw : text.split('\n')) {
+        if (raw.isEmpty() || raw.startsWith('#'))
+            continue;
+        const QRegularExpressionMatch m = line.match(QString::fromLatin1(raw));
+        // One line out of place and the list is not trusted at all: a part
+        // misnamed is worse than none.
+        if (!m.hasMatch())
+            return {};
+        parts.push_back({m.captured(1), m.captured(2), m.captured(3).toInt(),
+                         QPoint(m.captured(4).toInt(), m.captured(5).toInt())});
+    }
+    return parts;
 }
 
 Picture LoadPencil(int controlNumber)

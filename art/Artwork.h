@@ -3,8 +3,11 @@
 
 #include "platform/imaging/Picture.h"
 
+#include <QByteArray>
 #include <QCursor>
 #include <QIcon>
+#include <QPoint>
+#include <QString>
 #include <vector>
 
 // The pictures the windows show, carried inside the program. Every Load
@@ -14,6 +17,22 @@ namespace Artwork {
 
 // Season drawings by season index 0 (spring) to 3 (winter).
 Picture LoadSeasonDrawing(int seasonIndex);
+
+// A part a season drawing is drawn with, as its generator recorded it.
+struct SeasonPart {
+    QString kind;  // what it is: "roof", "petal", "snowflake", "speck" ...
+    QString scene; // what it belongs to in the picture: "house", "sky", "tree" or "hills"
+    int number;    // which one of its kind; the petals of one blossom share it
+    QPoint point;  // a pixel of its white area inside the colouring window's view
+};
+
+// The parts of a season drawing, one for each white area that shows in the
+// colouring window. Built in with the drawing; a list that cannot be read
+// is empty, and the drawing is then coloured without names.
+std::vector<SeasonPart> LoadSeasonParts(int seasonIndex);
+// The same from a list's text: comment lines starting with '#', then one
+// "kind scene number x y" a line. Empty if any line is not so.
+std::vector<SeasonPart> ReadSeasonParts(const QByteArray &text);
 
 // Palette pencils by control number: 1 to 13 and 15.
 Picture LoadPencil(int controlNumber);

@@ -13,6 +13,7 @@
 #include "canvas/Canvas.h"
 #include "controls/ImageControl.h"
 #include "page/PageHistory.h"
+#include "page/PageStore.h"
 #include "forms/Disegna.h"
 #include "page/FillAreas.h"
 #include "platform/imaging/FloodFill.h"
@@ -232,7 +233,8 @@ void TimeToRepaint(benchmark::State &state, Disegna *window, Prepare prepare, Ac
 // the active window); null, the benchmark skipped, if it does not activate.
 Disegna *ShownWindow(benchmark::State &state, int season)
 {
-    Disegna *window = Disegna::Get();
+    static PageStore pages;
+    Disegna *window = Disegna::Get(pages);
     window->SetPicture(Drawings::Season(season));
     window->show();
     window->activateWindow();
@@ -266,7 +268,7 @@ void RunPressToRepaint(benchmark::State &state, int season)
     Disegna *window = ShownWindow(state, season);
     if (!window)
         return;
-    const QPoint sky = Seeds::ByRole(window->TheCanvas()->PersistentImage(), u"sky");
+    const QPoint sky = Seeds::ByRole(window->TheCanvas()->Page()->Image(), u"sky");
     // Two pencils, so that every press changes the sky.
     ImageControl *const pencils[2] = {Pencil(window, 10), Pencil(window, 3)};
     TimeToRepaint(
@@ -284,7 +286,7 @@ void RunUndoToRepaint(benchmark::State &state, int season)
     if (!window)
         return;
     QTest::mouseClick(Pencil(window, 10), Qt::LeftButton);
-    const QPoint sky = Seeds::ByRole(window->TheCanvas()->PersistentImage(), u"sky");
+    const QPoint sky = Seeds::ByRole(window->TheCanvas()->Page()->Image(), u"sky");
     Press(window, sky);
     Press(window, sky, QEvent::MouseButtonRelease);
     TimeToRepaint(
@@ -325,7 +327,8 @@ void RunRecordedFill(benchmark::State &state, const Case &c)
 {
     QImage image = c.canvas;
     image.detach();
-    PageHistory history;
+    PageStore pages;
+    PageHistory history(pages);
     bool flip = false;
     for (auto _ : state) {
         history.Fill(image, c.seed.x(), c.seed.y(), image.pixel(c.seed), flip ? BrushB : BrushA);
@@ -367,7 +370,8 @@ void RunUndoFill(benchmark::State &state, const Case &c)
 {
     QImage image = c.canvas;
     image.detach();
-    PageHistory history;
+    PageStore pages;
+    PageHistory history(pages);
     history.Fill(image, c.seed.x(), c.seed.y(), image.pixel(c.seed), BrushA);
     RunUndoRedo(state, image, history, c.canvas, c.area);
 }
@@ -398,7 +402,8 @@ Restart MakeRestart(int season)
 
 void RunRecordRestart(benchmark::State &state, const Restart &r)
 {
-    PageHistory history;
+    PageStore pages;
+    PageHistory history(pages);
     for (auto _ : state) {
         history.RecordChange(r.coloured, r.clean);
         history.Clear();
@@ -409,7 +414,8 @@ void RunRecordRestart(benchmark::State &state, const Restart &r)
 
 void RunUndoRestart(benchmark::State &state, const Restart &r)
 {
-    PageHistory history;
+    PageStore pages;
+    PageHistory history(pages);
     history.RecordChange(r.coloured, r.clean);
     RunUndoRedo(state, r.clean, history, r.coloured, r.pixels);
 }
@@ -417,7 +423,8 @@ void RunUndoRestart(benchmark::State &state, const Restart &r)
 // Leaving a coloured page: the history keeps it for its season.
 void RunKeepPage(benchmark::State &state, const Restart &r)
 {
-    PageHistory history;
+    PageStore pages;
+    PageHistory history(pages);
     for (auto _ : state) {
         state.PauseTiming();
         history.OpenPage(0, r.clean);
@@ -431,7 +438,8 @@ void RunKeepPage(benchmark::State &state, const Restart &r)
 // Opening the season again and Ctrl+Z: the page as it was left.
 void RunPageComesBack(benchmark::State &state, const Restart &r)
 {
-    PageHistory history;
+    PageStore pages;
+    PageHistory history(pages);
     QImage image;
     for (auto _ : state) {
         state.PauseTiming();

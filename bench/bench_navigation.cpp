@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Colouring without pointing precisely, on the four season drawings: first
 // the presses a child needs to reach each area to colour (with Page Down and
-// Page Up alone, as before and now; with the arrows; with one-switch
-// scanning), then the time the whole analysis of a page takes (it runs
-// again after every fill, before the highlight is painted) and its parts,
-// the sky's pixels for its highlight, and one arrow press.
+// Page Up alone, as before and now; with one-switch scanning; with the
+// arrows, aimed as a child aims and as one who knows where the cursor lands,
+// among the program's stops and among every area of 20 pixels or more),
+// then the time the whole analysis of a page takes (it runs again after
+// every fill, before the highlight is painted) and its parts, the sky's
+// pixels for its highlight, and one arrow press.
 #include "page/PageModel.h"
 #include "page/FillAreas.h"
 #include "platform/imaging/FloodFill.h"
+#include "support/ArrowAims.h"
 #include "support/Drawings.h"
 #include "support/Seeds.h"
 
@@ -23,6 +26,8 @@ namespace {
 
 const QRect View(25, 25, 503, 431);
 const char *const SeasonNames[4] = {"spring", "summer", "autumn", "winter"};
+// The program's stops, and every area a child can see to colour.
+const int StopSizes[2] = {PageModel::SpeckSize, 20};
 
 // An area a child colours, as the figures count them: not black, 30
 // visible pixels or more.
@@ -43,9 +48,6 @@ struct Figures {
     int areas = 0;
     double pageBefore = 0; // every area a stop, from the view's middle
     double pageNow = 0;
-    double arrows = 0;
-    int arrowsMax = 0;
-    int arrowsFailed = 0;
     double scan = 0;
     int scanMax = 0;
 };
@@ -65,60 +67,110 @@ Figures Measure(const QImage &canvas)
     f.pageBefore /= counted;
 
     const PageModel page(canvas, View);
-    const std::vector<int> &stops = page.Colourable();
-    const int n = static_cast<int>(stops.size());
+    const int n = static_cast<int>(page.Colourable().size());
     f.areas = n;
     const int start = page.ColourableIndex(page.Start());
     for (int i = 0; i < n; ++i) {
         f.pageNow += RoundTrip(n, start, i);
-
-        // The person presses the arrow toward the area's anchor each time.
-        const int goal = stops[static_cast<size_t>(i)];
-        QPoint at = page.StartPosition();
-        int presses = 0;
-        while (at != page.Anchor(goal)) {
-            const int next = page.ArrowTarget(at, ArrowRoutes::Toward(at, page.Anchor(goal)));
-            if (next < 0 || ++presses > n) {
-                ++f.arrowsFailed;
-                break;
-            }
-            at = page.Anchor(next);
-        }
-        f.arrows += presses;
-        f.arrowsMax = std::max(f.arrowsMax, presses);
-
         f.scan += page.Scan().Steps(i);
         f.scanMax = std::max(f.scanMax, page.Scan().Steps(i));
     }
     f.pageNow /= n;
-    f.arrows /= n;
     f.scan /= n;
+    return f;
+}
+
+// Presses with the arrows to every stop from where the drawing opens, one
+// way of aiming.
+struct Aim {
+    double total = 0;
+    int reached = 0;
+    int max = 0;
+    int lost = 0; // never reached
+
+    void Add(int presses)
+    {
+        if (presses < 0) {
+            ++lost;
+            return;
+        }
+        total += presses;
+        ++reached;
+        max = std::max(max, presses);
+    }
+    double Mean() const { return reached > 0 ? total / reached : 0; }
+};
+
+struct ArrowFigures {
+    int stops = 0;
+    Aim child, anchor;
+};
+
+ArrowFigures MeasureArrows(const QImage &canvas, int stopSize)
+{
+    ArrowFigures f;
+    const PageModel page(canvas, View, QPoint(-1, -1), stopSize);
+    f.stops = static_cast<int>(page.Colourable().size());
+    for (int goal : page.Colourable()) {
+        f.child.Add(ArrowAims::ChildPresses(page, page.StartPosition(), goal));
+        f.anchor.Add(ArrowAims::AnchorPresses(page, page.StartPosition(), goal));
+    }
     return f;
 }
 
 void PrintFigures(const std::vector<QImage> &canvases)
 {
     std::printf("Reaching each area to colour (not black, %d visible pixels or more), presses from where the\n"
-                "drawing opens (arrows: the arrow toward the area's anchor each time; scan: highlights, the\n"
-                "drawing's own counted). Targets: arrows mean <= 3 and max <= 8, scan mean <= 10.\n",
+                "drawing opens (scan: highlights, the drawing's own counted). Target: scan mean <= 10.\n",
                 PageModel::SpeckSize);
-    std::printf("%-8s %6s %12s %10s %8s %7s %6s %6s %6s\n", "page", "areas", "PgDn before", "PgDn now", "arrows",
-                "max", "lost", "scan", "max");
+    std::printf("%-8s %6s %12s %10s %6s %6s\n", "page", "areas", "PgDn before", "PgDn now", "scan", "max");
     // Over every area of the four pages, each counted once.
-    double before = 0, now = 0, arrows = 0, scan = 0;
+    double before = 0, now = 0, scan = 0;
     int areas = 0;
     for (size_t s = 0; s < canvases.size(); ++s) {
         const Figures f = Measure(canvases[s]);
-        std::printf("%-8s %6d %12.1f %10.2f %8.2f %7d %6d %6.2f %6d\n", SeasonNames[s], f.areas, f.pageBefore,
-                    f.pageNow, f.arrows, f.arrowsMax, f.arrowsFailed, f.scan, f.scanMax);
+        std::printf("%-8s %6d %12.1f %10.2f %6.2f %6d\n", SeasonNames[s], f.areas, f.pageBefore, f.pageNow, f.scan,
+                    f.scanMax);
         before += f.pageBefore * f.areas;
         now += f.pageNow * f.areas;
-        arrows += f.arrows * f.areas;
         scan += f.scan * f.areas;
         areas += f.areas;
     }
-    std::printf("%-8s %6d %12.1f %10.2f %8.2f %7s %6s %6.2f\n\n", "all", areas, before / areas, now / areas,
-                arrows / areas, "", "", scan / areas);
+    std::printf("%-8s %6d %12.1f %10.2f %6.2f\n\n", "all", areas, before / areas, now / areas, scan / areas);
+
+    std::printf("Arrows: presses from where the drawing opens to each stop (not black, at least the pixels\n"
+                "given). Child: the arrow from the middle of the area under the cursor toward the middle of\n"
+                "the area wanted, along the longer way; the other way when a press does not move on or\n"
+                "comes back. Anchor: the arrow from the cursor toward where it lands on the area. Lost:\n"
+                "never reached (not in the means). Targets, child's aim on every page: mean <= 2.5 and\n"
+                "max <= 6 with stops of %d pixels, mean <= 3 and max <= 8 with stops of 20.\n",
+                PageModel::SpeckSize);
+    std::printf("%-6s %-8s %6s %11s %6s %6s %12s %6s %6s\n", "stops", "page", "areas", "child mean", "max", "lost",
+                "anchor mean", "max", "lost");
+    for (int stopSize : StopSizes) {
+        const double meanTarget = stopSize >= 30 ? 2.5 : 3;
+        const int maxTarget = stopSize >= 30 ? 6 : 8;
+        bool met = true;
+        Aim child, anchor;
+        for (size_t s = 0; s < canvases.size(); ++s) {
+            const ArrowFigures f = MeasureArrows(canvases[s], stopSize);
+            std::printf(">=%-4d %-8s %6d %11.2f %6d %6d %12.2f %6d %6d\n", stopSize, SeasonNames[s], f.stops,
+                        f.child.Mean(), f.child.max, f.child.lost, f.anchor.Mean(), f.anchor.max, f.anchor.lost);
+            met = met && f.child.lost == 0 && f.child.Mean() <= meanTarget && f.child.max <= maxTarget;
+            child.total += f.child.total;
+            child.reached += f.child.reached;
+            child.max = std::max(child.max, f.child.max);
+            child.lost += f.child.lost;
+            anchor.total += f.anchor.total;
+            anchor.reached += f.anchor.reached;
+            anchor.max = std::max(anchor.max, f.anchor.max);
+            anchor.lost += f.anchor.lost;
+        }
+        std::printf(">=%-4d %-8s %6d %11.2f %6d %6d %12.2f %6d %6d  targets %s\n", stopSize, "all",
+                    child.reached + child.lost, child.Mean(), child.max, child.lost, anchor.Mean(), anchor.max,
+                    anchor.lost, met ? "met" : "not met");
+    }
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -167,11 +219,14 @@ void RunShapes(benchmark::State &state, const QImage &canvas)
 void RunRoutes(benchmark::State &state, const QImage &canvas)
 {
     const PageModel page(canvas, View);
-    std::vector<QPoint> anchors;
-    for (int a : page.Colourable())
-        anchors.push_back(page.Anchor(a));
+    std::vector<QPoint> places;
+    std::vector<int> sizes;
+    for (int a : page.Colourable()) {
+        places.push_back(page.ArrowSeenFrom(page.Anchor(a)));
+        sizes.push_back(page.VisibleSize(a));
+    }
     for (auto _ : state) {
-        const ArrowRoutes routes(anchors, page.StartPosition());
+        const ArrowRoutes routes(places, page.ArrowSeenFrom(page.StartPosition()), sizes);
         benchmark::DoNotOptimize(routes.Replaced());
     }
 }
@@ -207,14 +262,19 @@ void RunSkyPixels(benchmark::State &state, const QImage &canvas, bool region)
     state.counters["rects"] = page.Region(sky).rectCount();
 }
 
-// One press of each arrow from each anchor in turn (a step of the routes),
-// or from pixels off every anchor (the nearest that way, looked for).
-void RunArrow(benchmark::State &state, const QImage &canvas, bool fromAnchors)
+// One press of each arrow from each area to colour in turn (a step of the
+// routes), or from the outline left of each (the nearest that way, looked
+// for).
+void RunArrow(benchmark::State &state, const QImage &canvas, bool fromAreas)
 {
     const PageModel page(canvas, View);
     std::vector<QPoint> from;
-    for (int a : page.Colourable())
-        from.push_back(fromAnchors ? page.Anchor(a) : page.Anchor(a) + QPoint(1, 1));
+    for (int a : page.Colourable()) {
+        QPoint p = page.Anchor(a);
+        while (!fromAreas && p.x() > View.left() && page.IsColourable(page.AreaAt(p)))
+            p.rx() -= 1;
+        from.push_back(p);
+    }
     size_t i = 0;
     int d = 0;
     for (auto _ : state) {
@@ -265,9 +325,9 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BM_SkyRegion/winter",
                                  [winter](benchmark::State &st) { RunSkyPixels(st, *winter, true); })
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_Arrow/winter/anchor",
+    benchmark::RegisterBenchmark("BM_Arrow/winter/area",
                                  [winter](benchmark::State &st) { RunArrow(st, *winter, true); });
-    benchmark::RegisterBenchmark("BM_Arrow/winter/between",
+    benchmark::RegisterBenchmark("BM_Arrow/winter/outline",
                                  [winter](benchmark::State &st) { RunArrow(st, *winter, false); });
 
     benchmark::Initialize(&argc, argv);

@@ -11,6 +11,7 @@
 #include "app/Application.h"
 #include "forms/Disegna.h"
 #include "forms/Form1.h"
+#include "page/PageStore.h"
 
 #include <QApplication>
 #include <QTest>
@@ -28,7 +29,7 @@ void PressAndShow()
     QWidget *button = form->findChild<QWidget *>(QStringLiteral("AniPushButton1_%1").arg(season));
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 20));
     season = (season + 1) % 4;
-    Disegna::Get()->repaint();
+    Disegna::Loaded()->repaint();
 }
 
 void Unload()
@@ -68,7 +69,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Application::Initialise(app);
-    Form1 main;
+    PageStore pages;
+    Form1 main(pages);
     form = &main;
     main.show();
     // As at start-up: effects and the synthesizer load while the child

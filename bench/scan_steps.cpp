@@ -12,6 +12,7 @@
 // Any Qt platform runs it; offscreen when none is chosen.
 #include "art/Artwork.h"
 #include "canvas/Canvas.h"
+#include "page/PageStore.h"
 #include "forms/Disegna.h"
 #include "page/PageModel.h"
 #include "scanning/ScanEngine.h"
@@ -50,7 +51,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Disegna *window = Disegna::Get();
+    PageStore pages;
+    Disegna *window = Disegna::Get(pages);
     const char *const seasons[4] = {"Primavera", "Estate", "Autunno", "Inverno"};
 
     std::printf("Scan steps with one switch, from the colouring window's top: to fill a colourable area\n"

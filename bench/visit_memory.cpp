@@ -22,6 +22,7 @@
 #include "controls/AniPushButton.h"
 #include "forms/Disegna.h"
 #include "forms/Form1.h"
+#include "page/PageStore.h"
 #include "ProcessStatus.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ void Visit(Form1 &form, int season)
 {
     QWidget *button = form.findChild<QWidget *>(QStringLiteral("AniPushButton1_%1").arg(season));
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 20));
-    Disegna *window = Disegna::Get();
+    Disegna *window = Disegna::Loaded();
     if (!QTest::qWaitForWindowExposed(window, 5000))
         std::fprintf(stderr, "visit_memory: the colouring window did not show\n");
     Settle(30);
@@ -93,7 +94,9 @@ int main(int argc, char **argv)
             visits = std::max(11, std::atoi(argv[i]));
     }
 
-    Form1 form;
+    PageStore keptPages;
+
+    Form1 form(keptPages);
     form.show();
     // As at start-up: effects and the synthesizer load while the child
     // looks at the main window.

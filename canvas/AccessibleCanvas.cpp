@@ -2,27 +2,18 @@
 #include "canvas/AccessibleCanvas.h"
 
 #include "canvas/Canvas.h"
+#include "page/PageWords.h"
 
 const QString AccessibleCanvas::NextAreaAction = QStringLiteral("NextArea");
 const QString AccessibleCanvas::PreviousAreaAction = QStringLiteral("PreviousArea");
 
-namespace {
+AccessibleCanvas::AccessibleCanvas(Canvas *canvas) : QAccessibleWidget(canvas, QAccessible::Canvas) {}
 
-QAccessibleInterface *Factory(const QString &className, QObject *object)
+QAccessibleInterface *AccessibleCanvas::Factory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("Canvas") && object && object->isWidgetType())
         return new AccessibleCanvas(static_cast<Canvas *>(object));
     return nullptr;
-}
-
-} // namespace
-
-AccessibleCanvas::AccessibleCanvas(Canvas *canvas) : QAccessibleWidget(canvas, QAccessible::Canvas) {}
-
-void AccessibleCanvas::Install()
-{
-    static const bool installed = (QAccessible::installFactory(&Factory), true);
-    Q_UNUSED(installed);
 }
 
 Canvas *AccessibleCanvas::TheCanvas() const
@@ -52,22 +43,22 @@ QStringList AccessibleCanvas::actionNames() const
 QString AccessibleCanvas::localizedActionName(const QString &name) const
 {
     if (name == pressAction())
-        return QStringLiteral("Colora");
+        return PageWords::PressActionName();
     if (name == NextAreaAction)
-        return QStringLiteral("Area successiva");
+        return PageWords::NextAreaName();
     if (name == PreviousAreaAction)
-        return QStringLiteral("Area precedente");
+        return PageWords::PreviousAreaName();
     return QAccessibleWidget::localizedActionName(name);
 }
 
 QString AccessibleCanvas::localizedActionDescription(const QString &name) const
 {
     if (name == pressAction())
-        return QStringLiteral("Colora l'area sotto il cursore");
+        return PageWords::PressActionDescription();
     if (name == NextAreaAction)
-        return QStringLiteral("Porta il cursore sull'area seguente");
+        return PageWords::NextAreaDescription();
     if (name == PreviousAreaAction)
-        return QStringLiteral("Porta il cursore sull'area precedente");
+        return PageWords::PreviousAreaDescription();
     return QAccessibleWidget::localizedActionDescription(name);
 }
 

@@ -16,7 +16,9 @@ public:
     explicit AccessibleCanvas(Canvas *canvas);
 
     // Makes Qt use this interface for every canvas; once is enough.
-    static void Install();
+    // What assistive technology is given for a canvas, for the application
+    // to install.
+    static QAccessibleInterface *Factory(const QString &className, QObject *object);
 
     QString text(QAccessible::Text t) const override;
     QRect rect() const override;

@@ -3,8 +3,8 @@
 
 #include "canvas/AccessibleCanvas.h"
 #include "controls/FocusMark.h"
-#include "page/Palette.h"
-#include "platform/imaging/FloodFill.h"
+#include "page/PageModel.h"
+#include "page/PageWords.h"
 
 #include <QAccessible>
 #include <QBrush>
@@ -12,20 +12,17 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-const QColor BackColor(64, 64, 64); // &H00404040&
-
 constexpr int RingInner = 2; // the cursor's black ring's distance from its pixel
 constexpr int ArmEnd = 12;   // how far its arms reach
-// An area of this many visible pixels or more is a large one to the ear,
-// and of fewer than SmallArea a small one.
-constexpr int LargeArea = 10000;
-constexpr int SmallArea = 300;
-
+// An area smaller than this is also ringed round its outside: its stripes
+// alone, less what the cursor's mark covers, would be too few to see.
+constexpr int RingedArea = 600;
 // The highlight of the area under the cursor: thin black and white stripes
 // side by side, so that they show on any colour and the colour between them.
 const QBrush &HighlightBrush()
@@ -40,32 +37,6 @@ const QBrush &HighlightBrush()
         return QBrush(tile);
     }();
     return brush;
-}
-
-QString DirectionWords(ArrowRoutes::Direction direction)
-{
-    switch (direction) {
-    case ArrowRoutes::Left:
-        return QStringLiteral("a sinistra");
-    case ArrowRoutes::Right:
-        return QStringLiteral("a destra");
-    case ArrowRoutes::Up:
-        return QStringLiteral("in alto");
-    case ArrowRoutes::Down:
-        break;
-    }
-    return QStringLiteral("in basso");
-}
-
-// The background, then the picture unscaled at the top-left.
-void PaintCleanPage(QImage &image, const Picture &picture)
-{
-    image.fill(BackColor);
-    if (picture && !picture->isNull()) {
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawImage(QPoint(0, 0), *picture);
-    }
 }
 
 // Qt hands a widget its press position rounded to whole units; at a
@@ -87,124 +58,64 @@ QPointF UnderPointer(QPointF exact, qreal ratio)
     return QPointF(pixel(exact.x()), pixel(exact.y()));
 }
 
-} // namespace
-
-// The cursor's mark is a guide on the screen, not part of the picture:
-// hidden while the picture is taken.
-class Canvas::MarksHidden {
-public:
-    explicit MarksHidden(Canvas *canvas) : canvas_(canvas), was_(canvas->marksHidden_)
-    {
-        canvas_->marksHidden_ = true;
-    }
-    ~MarksHidden() { canvas_->marksHidden_ = was_; }
-    MarksHidden(const MarksHidden &) = delete;
-    MarksHidden &operator=(const MarksHidden &) = delete;
-
-private:
-    Canvas *canvas_;
-    bool was_;
+// The pixels round an area, one and two steps outside it (sideways or
+// across a corner), within the view: empty for an area large enough.
+struct Rings {
+    QRegion inner, outer;
 };
 
-Canvas::Canvas(QWidget *parent, QSize size, PageHistory &history) : QWidget(parent), history_(history)
+QRegion Grown(const QRegion &region, int by)
 {
-    AccessibleCanvas::Install();
+    QRegion grown = region;
+    for (int dy = -by; dy <= by; ++dy)
+        for (int dx = -by; dx <= by; ++dx)
+            grown += region.translated(dx, dy);
+    return grown;
+}
+
+Rings RingsRound(const PageModel &model, int area)
+{
+    if (area < 0 || model.VisibleSize(area) >= RingedArea)
+        return {};
+    const QRegion region = model.Region(area);
+    const QRegion one = Grown(region, 1);
+    return {(one - region) & Canvas::VisibleRect, (Grown(region, 2) - one) & Canvas::VisibleRect};
+}
+
+// Where the highlight of an area may paint: its bounds and its rings.
+QRect HighlightBounds(const PageModel &model, int area)
+{
+    if (area < 0)
+        return QRect();
+    const QRect bounds = model.Bounds(area);
+    return model.VisibleSize(area) < RingedArea ? bounds.adjusted(-2, -2, 2, 2) : bounds;
+}
+
+} // namespace
+
+
+Canvas::Canvas(QWidget *parent, QSize size, PageDocument *page) : QWidget(parent), page_(page)
+{
     setObjectName(QStringLiteral("Canvas"));
-    setAccessibleName(QStringLiteral("Disegno da colorare"));
+    setAccessibleName(PageWords::DrawingName());
     setFocusPolicy(Qt::TabFocus);
-    // Every pixel is the image's: nothing of the parent shows through.
+    // Every pixel is the page's: nothing of the parent shows through.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(QRect(QPoint(0, 0), size));
     lower();
 
-    image_ = QImage(size, QImage::Format_RGB32);
-    image_.fill(BackColor);
     cursor_ = VisibleRect.center();
-    history_.OpenPage(NoSeason, image_);
+    connect(page_, &PageDocument::Changed, this, &Canvas::Changed);
+    connect(page_, &PageDocument::Opened, this, &Canvas::Opened);
+    connect(page_, &PageDocument::Announce, this, &Canvas::Announce);
 }
 
-void Canvas::SetPicture(Picture picture, int season)
+void Canvas::Opened()
 {
-    LeavePage();
-    picture_ = std::move(picture);
-    season_ = season;
-    PaintPicture();
-    history_.OpenPage(season_, image_);
     // A new page starts the cursor where the arrows reach everything soonest.
-    model_.emplace(image_, VisibleRect);
-    modelKey_ = image_.cacheKey();
-    cursor_ = model_->StartPosition();
-    DescriptionChanged();
-}
-
-void Canvas::PaintPicture()
-{
-    PaintCleanPage(image_, picture_);
-    mayDiffer_ = false;
+    cursor_ = page_->StartPosition();
     update();
     DescriptionChanged();
-}
-
-void Canvas::Restart()
-{
-    // A canvas untouched since its picture was painted is the clean page
-    // already (the window may be only loading): nothing to record. Anything
-    // else is compared, even with nothing left to take back, since the
-    // history may have forgotten the changes that made it.
-    if (!mayDiffer_) {
-        PaintPicture();
-        return;
-    }
-    const QImage before = image_;
-    PaintPicture();
-    history_.RecordChange(before, image_);
-}
-
-void Canvas::LeavePage()
-{
-    if (!mayDiffer_) {
-        history_.LeaveCleanPage();
-        return;
-    }
-    QImage clean(image_.size(), image_.format());
-    PaintCleanPage(clean, picture_);
-    history_.LeavePage(image_, clean);
-}
-
-qint64 Canvas::Point(float x, float y) const
-{
-    // A pixel covers [x, x + 1): at any display scale the press lands on
-    // the pixel drawn under the pointer.
-    if (!(x >= 0 && y >= 0 && x < static_cast<float>(image_.width()) && y < static_cast<float>(image_.height())))
-        return -1;
-    return Palette::FromRgb(image_.pixel(static_cast<int>(x), static_cast<int>(y)));
-}
-
-void Canvas::ExtFloodFill(int x, int y, quint32 surface)
-{
-    if (fillStyle_ != 0)
-        return;
-    const QRect changed = history_.Fill(image_, x, y, Palette::ToRgb(surface), Palette::ToRgb(fillColor_));
-    Changed(changed);
-    const QString colour = Palette::ColourWord(Palette::ToRgb(fillColor_));
-    if (!changed.isEmpty())
-        emit Announce(QStringLiteral("Colorata di %1").arg(colour));
-    else if (surface == fillColor_)
-        emit Announce(QStringLiteral("Già di questo colore: %1").arg(colour));
-}
-
-void Canvas::Undo()
-{
-    const QRect changed = history_.Undo(image_);
-    Changed(changed);
-    emit Announce(changed.isEmpty() ? QStringLiteral("Niente da annullare") : QStringLiteral("Annullato"));
-}
-
-void Canvas::Redo()
-{
-    const QRect changed = history_.Redo(image_);
-    Changed(changed);
-    emit Announce(changed.isEmpty() ? QStringLiteral("Niente da ripristinare") : QStringLiteral("Ripristinato"));
 }
 
 void Canvas::DescriptionChanged()
@@ -220,7 +131,6 @@ void Canvas::Changed(const QRect &changed)
 {
     if (changed.isEmpty())
         return;
-    mayDiffer_ = true;
     update(changed);
     // The areas may have joined or parted: the highlight follows.
     if (hasFocus())
@@ -230,13 +140,8 @@ void Canvas::Changed(const QRect &changed)
 
 const PageModel &Canvas::Model()
 {
-    // Every change of the image detaches it and gives it a new key. The
-    // arrows then start from where the cursor is.
-    if (!model_ || modelKey_ != image_.cacheKey()) {
-        model_.emplace(image_, VisibleRect, cursor_);
-        modelKey_ = image_.cacheKey();
-    }
-    return *model_;
+    // After a change the arrows start from where the cursor is.
+    return page_->Model(cursor_);
 }
 
 void Canvas::SetCursorPosition(QPoint position)
@@ -248,8 +153,7 @@ void Canvas::SetCursorPosition(QPoint position)
         cursor_ = position;
         DescriptionChanged();
     }
-    if (model_)
-        model_->SetArrowOrigin(cursor_);
+    page_->SetArrowOrigin(cursor_);
 }
 
 void Canvas::MoveCursor(QPoint position, bool fromArrow)
@@ -263,9 +167,9 @@ void Canvas::MoveCursor(QPoint position, bool fromArrow)
     // An arrow walks its routes; anywhere else the cursor comes to rest,
     // the routes start afresh from there.
     if (!fromArrow)
-        model_->SetArrowOrigin(cursor_);
+        page_->SetArrowOrigin(cursor_);
     DescriptionChanged();
-    emit Announce(Where(!fromArrow && model.AreaAt(cursor_) == was));
+    emit Announce(PageWords::UnderCursor(model, cursor_, !fromArrow && model.AreaAt(cursor_) == was));
 }
 
 void Canvas::JumpToArea(int step)
@@ -281,7 +185,7 @@ void Canvas::Arrow(ArrowRoutes::Direction direction)
     const PageModel &model = Model();
     const int area = model.ArrowTarget(cursor_, direction);
     if (area < 0) {
-        emit Announce(QStringLiteral("Nessuna area da colorare più %1").arg(DirectionWords(direction)));
+        emit Announce(PageWords::NothingThatWay(direction));
         return;
     }
     MoveCursor(model.Anchor(area), true);
@@ -289,23 +193,12 @@ void Canvas::Arrow(ArrowRoutes::Direction direction)
 
 void Canvas::PressAtCursor()
 {
-    emit MouseDown(Qt::LeftButton, 0, static_cast<float>(cursor_.x()) + 0.5f, static_cast<float>(cursor_.y()) + 0.5f);
+    page_->Press(cursor_);
 }
 
 QString Canvas::Description()
 {
-    return Where(false);
-}
-
-QString Canvas::AreaWords(int area)
-{
-    const PageModel &model = Model();
-    QString word = Palette::AreaWord(model.Colour(area));
-    if (word.isEmpty())
-        word = QStringLiteral("di un altro colore");
-    const int size = model.VisibleSize(area);
-    const QString how = size >= LargeArea ? QStringLiteral(" grande") : size < SmallArea ? QStringLiteral(" piccola") : QString();
-    return QStringLiteral("Area %1%2, %3").arg(word, how, model.Location(area));
+    return PageWords::UnderCursor(Model(), cursor_, false);
 }
 
 void Canvas::SetScanHighlight(const QRegion &region)
@@ -315,38 +208,12 @@ void Canvas::SetScanHighlight(const QRegion &region)
     scanHighlight_ = region & VisibleRect;
 }
 
-QString Canvas::Where(bool sameArea)
-{
-    const PageModel &model = Model();
-    const int area = model.AreaAt(cursor_);
-    if (area < 0)
-        return QString();
-    if (sameArea)
-        return QStringLiteral("Punto %1, %2").arg(cursor_.x()).arg(cursor_.y());
-    const QRgb colour = model.Colour(area);
-    // Its place in Page Down's order, so that two areas alike and near each
-    // other sound different, and a listener knows how many there are.
-    if (model.IsColourable(area))
-        return QStringLiteral("%1, %2 di %3")
-            .arg(AreaWords(area))
-            .arg(model.ColourableIndex(area) + 1)
-            .arg(model.Colourable().size());
-    // The outline, or a speck too small to colour but by a pixel step.
-    const QString where = PageModel::LocationWords(cursor_, VisibleRect);
-    if ((colour & RGB_MASK) == 0)
-        return QStringLiteral("Contorno nero, %1").arg(where);
-    QString word = Palette::ColourWord(colour);
-    if (word.isEmpty())
-        word = QStringLiteral("di un altro colore");
-    return QStringLiteral("Puntino %1, %2").arg(word, where);
-}
-
 QImage Canvas::VisiblePicture()
 {
     // Drawn as the screen draws it, one pixel per canvas pixel whatever the
     // display's scale, with what lies over the canvas (the white dot).
     QImage visible(VisibleRect.size(), QImage::Format_RGB32);
-    const MarksHidden hidden(this);
+    const QScopedValueRollback<bool> hidden(marksShown_, false);
     QWidget *window = parentWidget() ? parentWidget() : this;
     QPainter painter(&visible);
     window->render(&painter, QPoint(), QRegion(VisibleRect.translated(pos())));
@@ -355,9 +222,22 @@ QImage Canvas::VisiblePicture()
 
 QImage Canvas::WindowPicture()
 {
-    const MarksHidden hidden(this);
+    const QScopedValueRollback<bool> hidden(marksShown_, false);
     QWidget *window = parentWidget() ? parentWidget() : this;
     return window->grab().toImage();
+}
+
+QRegion Canvas::MarkRegion(QPoint c)
+{
+    const int outer = RingInner + 2, from = RingInner + 3;
+    QRegion mark = QRegion(c.x() - outer, c.y() - outer, 2 * outer + 1, 2 * outer + 1)
+                       .subtracted(QRegion(c.x() - RingInner + 1, c.y() - RingInner + 1, 2 * RingInner - 1,
+                                           2 * RingInner - 1));
+    mark += QRect(c.x() - 1, c.y() - ArmEnd, 3, ArmEnd - from + 1);
+    mark += QRect(c.x() - 1, c.y() + from, 3, ArmEnd - from + 1);
+    mark += QRect(c.x() - ArmEnd, c.y() - 1, ArmEnd - from + 1, 3);
+    mark += QRect(c.x() + from, c.y() - 1, ArmEnd - from + 1, 3);
+    return mark & VisibleRect;
 }
 
 QRect Canvas::MarkRect(QPoint position)
@@ -370,7 +250,8 @@ void Canvas::RepaintMarks(QPoint to)
     if (!hasFocus())
         return;
     // Within one area the highlight stays as it is: only the rings move.
-    const bool sameArea = model_ && modelKey_ == image_.cacheKey() && model_->AreaAt(to) == model_->AreaAt(cursor_);
+    const PageModel &model = Model();
+    const bool sameArea = model.AreaAt(to) == model.AreaAt(cursor_);
     if (sameArea) {
         update((MarkRect(cursor_) | MarkRect(to)) & VisibleRect);
         return;
@@ -387,7 +268,7 @@ QRegion Canvas::FocusFrame()
 QRect Canvas::MarksAt(QPoint position)
 {
     const PageModel &model = Model();
-    return (MarkRect(position) | model.Bounds(model.AreaAt(position))) & VisibleRect;
+    return (MarkRect(position) | HighlightBounds(model, model.AreaAt(position))) & VisibleRect;
 }
 
 void Canvas::paintEvent(QPaintEvent *)
@@ -398,27 +279,15 @@ void Canvas::paintEvent(QPaintEvent *)
     // pixels the paint event covers, so that each device pixel shows the
     // same canvas pixel whatever part is repainted: the rule a press follows.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(rect(), image_);
-    if (marksHidden_)
+    painter.drawImage(rect(), page_->Image());
+    if (!marksShown_)
         return;
     if (!scanHighlight_.isEmpty()) {
-        // The scan's part of the picture: tinted, and framed thick enough to
-        // catch the eye from across the room.
+        // The scan's part of the picture, tinted; the scan's frame round it
+        // lies over the window, above the controls on the canvas.
         painter.save();
         painter.setClipRegion(scanHighlight_);
         painter.fillRect(scanHighlight_.boundingRect(), QColor(255, 0, 255, 110));
-        painter.restore();
-        // Round it, a frame in the colours the scan frames a control with:
-        // black, magenta, white, two pixels each, from the outside in.
-        const QRect frame = scanHighlight_.boundingRect().adjusted(-6, -6, 6, 6);
-        const QColor bands[3] = {Qt::black, QColor(255, 0, 255), Qt::white};
-        painter.save();
-        painter.setClipRect(VisibleRect);
-        for (int i = 0; i < 3; ++i) {
-            const QRect outer = frame.adjusted(2 * i, 2 * i, -2 * i, -2 * i);
-            for (const QRect &r : QRegion(outer).subtracted(QRegion(outer.adjusted(2, 2, -2, -2))))
-                painter.fillRect(r, bands[i]);
-        }
         painter.restore();
     }
     if (!hasFocus())
@@ -426,7 +295,7 @@ void Canvas::paintEvent(QPaintEvent *)
     // The area a press would fill, striped over its colour.
     const PageModel &model = Model();
     const int area = model.AreaAt(cursor_);
-    shownMarks_ = (MarkRect(cursor_) | model.Bounds(area)) & VisibleRect;
+    shownMarks_ = (MarkRect(cursor_) | HighlightBounds(model, area)) & VisibleRect;
     if (area >= 0) {
         painter.save();
         // The pixel under the cursor and its neighbours stay as they are.
@@ -436,9 +305,16 @@ void Canvas::paintEvent(QPaintEvent *)
         painter.fillRect(model.Bounds(area), HighlightBrush());
         painter.restore();
     }
+    // A small area is ringed too, white on its outline and black beyond,
+    // so that it shows round the cursor's mark.
+    const Rings round = RingsRound(model, area);
+    for (const QRect &r : round.inner)
+        painter.fillRect(r, Qt::white);
+    for (const QRect &r : round.outer)
+        painter.fillRect(r, Qt::black);
     // The drawing's focus mark: the program's ring round the view, under
     // the cursor's mark, which must stay whole at the view's edge.
-    FocusMark::Draw(painter, VisibleRect, image_);
+    FocusMark::Draw(painter, VisibleRect, page_->Image());
     // The cursor's mark, kept inside the view: rings black, white, black,
     // round the pixel and its neighbours, and arms, black with white edges,
     // to find the rings at a glance.

@@ -55,24 +55,17 @@ private:
     ImageControl *Control() const { return static_cast<ImageControl *>(widget()); }
 };
 
-QAccessibleInterface *AccessibleFactory(const QString &className, QObject *object)
+} // namespace
+
+QAccessibleInterface *ImageControl::AccessibleFactory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("ImageControl") && object && object->isWidgetType())
         return new AccessibleImageControl(static_cast<ImageControl *>(object));
     return nullptr;
 }
 
-} // namespace
-
-void ImageControl::InstallAccessible()
-{
-    static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleFactory), true);
-    Q_UNUSED(factoryInstalled);
-}
-
 ImageControl::ImageControl(QWidget *parent) : QWidget(parent)
 {
-    InstallAccessible();
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
 }

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <optional>
 
+class QAccessibleInterface;
+
 class PushButton;
 
 // An image control: shows a picture, either unscaled at its top-left corner
@@ -21,9 +23,9 @@ class ImageControl : public QWidget {
 public:
     explicit ImageControl(QWidget *parent = nullptr);
 
-    // Makes Qt describe every image control as above; the first control
-    // does it, and later calls do nothing.
-    static void InstallAccessible();
+    // What assistive technology is given for an image control, as above,
+    // for the application to install.
+    static QAccessibleInterface *AccessibleFactory(const QString &className, QObject *object);
 
     void SetPicture(Picture picture);
     const Picture &GetPicture() const { return picture_; }

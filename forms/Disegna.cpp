@@ -12,6 +12,7 @@
 #include "forms/DrawingScan.h"
 #include "forms/Form1.h"
 #include "page/PageExport.h"
+#include "page/PageWords.h"
 #include "page/Palette.h"
 #include "platform/desktop/AccessibleWindows.h"
 #include "platform/desktop/Announcer.h"
@@ -56,11 +57,6 @@ constexpr PencilPlace PencilPlaces[14] = {
 // them are fewer.
 constexpr int PencilGroups[] = {4, 4, 3, 3};
 
-QString IndicatorName(quint32 colour)
-{
-    return QStringLiteral("Colore attuale: %1").arg(Palette::ColourWord(Palette::ToRgb(colour)));
-}
-
 // A borderless picture box used as a plain coloured bar.
 QWidget *MakeBar(QWidget *parent, const QString &name, const QRect &geometry, const QColor &colour)
 {
@@ -74,15 +70,31 @@ QWidget *MakeBar(QWidget *parent, const QString &name, const QRect &geometry, co
     return bar;
 }
 
+// The parts a season's drawing is drawn with, as the page names its areas.
+std::vector<PagePart> SeasonParts(int season)
+{
+    std::vector<PagePart> parts;
+    if (season < 0)
+        return parts;
+    for (const Artwork::SeasonPart &part : Artwork::LoadSeasonParts(season))
+        parts.push_back({part.kind, part.scene, part.number, part.point});
+    return parts;
+}
+
 } // namespace
 
-Disegna *Disegna::Get()
+Disegna *Disegna::Get(PageStore &pages)
 {
     if (!instance) {
-        instance = new Disegna();
+        instance = new Disegna(pages);
         Platform::KeepOver(instance, Form1::Instance());
         instance->Form_Load();
     }
+    return instance;
+}
+
+Disegna *Disegna::Loaded()
+{
     return instance;
 }
 
@@ -99,23 +111,22 @@ void Disegna::Unload()
     // The caller may be one of the window's own handlers: the window goes
     // away once the handler has returned, but counts as unloaded at once.
     instance = nullptr;
-    window->canvas_->LeavePage();
+    window->page_->LeavePage();
     window->hide();
     window->deleteLater();
 }
 
-Disegna::Disegna()
+Disegna::Disegna(PageStore &pages)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    Platform::InstallAccessibleWindows();
     setObjectName(QStringLiteral("Disegna"));
     setWindowTitle(QStringLiteral("E ora prova a colorare  con il mouse"));
     setWindowIcon(Artwork::FilmStrip());
     setFixedSize(ClientWidth, ClientHeight);
-    BuildControls();
-    // The window's own copy of the autumn drawing, apart from the store's;
-    // the Load paints it.
-    canvas_->SetPicture(Artwork::LoadSeasonDrawing(2));
+    BuildControls(pages);
+    // The window's own copy of the autumn drawing, apart from the store's,
+    // with the autumn drawing's parts; the Load paints it.
+    page_->SetPicture(Artwork::LoadSeasonDrawing(2), PageDocument::NoSeason, SeasonParts(2));
 }
 
 Disegna::~Disegna()
@@ -124,12 +135,13 @@ Disegna::~Disegna()
         instance = nullptr;
 }
 
-void Disegna::BuildControls()
+void Disegna::BuildControls(PageStore &pages)
 {
     // Created from the back of the stacking order to the front: the
     // canvas, then the image controls on its surface, then the picture
     // boxes and frames in front of them.
-    canvas_ = new Canvas(this, QSize(ClientWidth, ClientHeight), PageHistory::OfThisRun());
+    page_ = new PageDocument(QSize(ClientWidth, ClientHeight), Canvas::VisibleRect, pages, this);
+    canvas_ = new Canvas(this, QSize(ClientWidth, ClientHeight), page_);
     announcer_ = new Announcer(this);
 
     image14_ = new ImageControl(this);
@@ -139,7 +151,7 @@ void Disegna::BuildControls()
 
     frame2_ = new QFrame(this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
-    frame2_->setAccessibleName(QStringLiteral("Comandi"));
+    frame2_->setAccessibleName(PageWords::CommandsItem());
     frame2_->setFrameStyle(QFrame::Box | QFrame::Sunken);
     // Its black ground is painted rather than set in its palette: the push
     // buttons on it would inherit a palette new to each load of the window,
@@ -153,7 +165,7 @@ void Disegna::BuildControls()
 
     frame1_ = new QFrame(this);
     frame1_->setObjectName(QStringLiteral("Frame1"));
-    frame1_->setAccessibleName(QStringLiteral("Matite"));
+    frame1_->setAccessibleName(PageWords::PencilsItem());
     frame1_->setFrameStyle(QFrame::Box | QFrame::Sunken);
     frame1_->setAutoFillBackground(true);
     frame1_->setGeometry(Platform::TwipsRect(8280, -120, 2655, 7215));
@@ -167,7 +179,7 @@ void Disegna::BuildControls()
         const PencilPlace &place = PencilPlaces[i];
         auto *pencil = new ImageControl(frame1_);
         pencil->setObjectName(QStringLiteral("Image%1").arg(place.controlNumber));
-        pencil->setAccessibleName(Palette::PencilName(*Palette::ForPencil(place.controlNumber)));
+        pencil->setAccessibleName(PageWords::Pencil(*Palette::ForPencil(place.controlNumber)));
         pencil->SetStretch(true);
         pencil->SetPicture(Artwork::LoadPencil(place.controlNumber));
         pencil->SetMouseIcon(hand);
@@ -184,7 +196,7 @@ void Disegna::BuildControls()
 
     image17_ = new ImageControl(frame2_);
     image17_->setObjectName(QStringLiteral("Image17"));
-    image17_->setAccessibleName(IndicatorName(canvas_->FillColor()));
+    image17_->setAccessibleName(PageWords::CurrentColour(page_->FillColor()));
     image17_->SetStretch(true);
     image17_->SetPicture(Artwork::LoadBlackPencil());
     image17_->setGeometry(Platform::TwipsRect(5760, 240, 2175, 495));
@@ -192,7 +204,7 @@ void Disegna::BuildControls()
     aniPushButton1_ = new AniPushButton(frame2_);
     aniPushButton1_->setObjectName(QStringLiteral("AniPushButton1_0"));
     aniPushButton1_->SetIndex(0);
-    aniPushButton1_->setAccessibleName(QStringLiteral("Indietro"));
+    aniPushButton1_->setAccessibleName(PageWords::BackItem());
     {
         QFont font(QStringLiteral("Comic Sans MS"));
         font.setPointSizeF(9.75);
@@ -205,18 +217,18 @@ void Disegna::BuildControls()
     aniPushButton1_->SetMouseIcon(std::nullopt);
     aniPushButton1_->setGeometry(Platform::TwipsRect(10440, 360, 480, 480));
 
-    command2_ = new PushButton(QStringLiteral("Ricomincia"), frame2_);
+    command2_ = new PushButton(PageWords::RestartItem(), frame2_);
     command2_->setObjectName(QStringLiteral("Command2"));
     command2_->setGeometry(Platform::TwipsRect(4200, 360, 975, 375));
 
     command1_ = new PushButton(frame2_);
     command1_->setObjectName(QStringLiteral("Command1"));
-    command1_->setAccessibleName(QStringLiteral("Stampa"));
+    command1_->setAccessibleName(PageWords::PrintItem());
     command1_->setGeometry(Platform::TwipsRect(480, 240, 735, 615));
 
     picture1_ = new ImageControl(frame2_);
     picture1_->setObjectName(QStringLiteral("Picture1"));
-    picture1_->setAccessibleName(QStringLiteral("Stampa"));
+    picture1_->setAccessibleName(PageWords::PrintItem());
     picture1_->setAutoFillBackground(true);
     {
         QPalette pal = picture1_->palette();
@@ -272,7 +284,7 @@ void Disegna::Wire()
     // opens on a clean page.
     connect(command2_, &QPushButton::clicked, this, [this] {
         Command2_Click();
-        announcer_->Announce(QStringLiteral("Disegno ricominciato"));
+        announcer_->Announce(PageWords::Restarted());
     });
     connect(aniPushButton1_, &AniPushButton::Press, this, &Disegna::AniPushButton1_Press);
 
@@ -282,16 +294,16 @@ void Disegna::Wire()
     const auto key = [this](QKeySequence keys, auto slot) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
     };
-    key(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { canvas_->Undo(); });
-    key(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { canvas_->Redo(); });
-    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { canvas_->Redo(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { page_->Undo(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { page_->Redo(); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { page_->Redo(); });
     key(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
         QImage picture;
         {
             const HighlightOverlay::Hidden hidden(this);
             picture = canvas_->VisiblePicture();
         }
-        PageExport::Save(this, picture, canvas_->Season());
+        PageExport::Save(this, picture, page_->Season());
     });
     key(QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
         const HighlightOverlay::Hidden hidden(this);
@@ -313,29 +325,29 @@ ScanItems Disegna::ScanTop()
         for (const PencilPlace &pp : std::span(PencilPlaces).subspan(next, static_cast<size_t>(size))) {
             const Palette::Entry *entry = Palette::ForPencil(pp.controlNumber);
             const QPointer<ImageControl> pencil = Pencil(pp.controlNumber);
-            pencils.push_back(ScanItem::Action(Palette::PencilName(*entry), ScanTarget{pencil.data(), {}, {}},
+            pencils.push_back(ScanItem::Action(PageWords::Pencil(*entry), ScanTarget{pencil.data(), {}, {}, frame1_, {}},
                                                [pencil] {
                                                    if (pencil)
                                                        pencil->Press();
                                                }));
-            words << QString::fromUtf8(entry->colourWord);
+            words << PageWords::Colour(Palette::ToRgb(entry->colour));
             place |= pencil->geometry();
         }
         next += static_cast<size_t>(size);
-        pencilGroups.push_back(ScanItem::Group(QStringLiteral("Matite %1").arg(words.join(QStringLiteral(", "))),
-                                               ScanTarget{frame1_, place, {}}, std::move(pencils)));
+        pencilGroups.push_back(ScanItem::Group(PageWords::PencilGroup(words),
+                                               ScanTarget{frame1_, place, {}, frame1_, {}}, std::move(pencils)));
     }
 
     ScanItems commands;
-    commands.push_back(ScanItem::Click(QStringLiteral("Stampa"), command1_));
-    commands.push_back(ScanItem::Click(QStringLiteral("Ricomincia"), command2_));
-    commands.push_back(ScanItem::Click(QStringLiteral("Indietro"), aniPushButton1_));
+    commands.push_back(ScanItem::Click(PageWords::PrintItem(), command1_, frame2_));
+    commands.push_back(ScanItem::Click(PageWords::RestartItem(), command2_, frame2_));
+    commands.push_back(ScanItem::Click(PageWords::BackItem(), aniPushButton1_, frame2_));
 
     ScanItems top;
-    top.push_back(ScanItem::Group(QStringLiteral("Disegno"), ScanTarget{canvas_, Canvas::VisibleRect, {}},
+    top.push_back(ScanItem::Group(PageWords::DrawingItem(), ScanTarget{canvas_, Canvas::VisibleRect, {}, {}, {}},
                                   [this] { return drawingScan_->ScanAreas(); }));
-    top.push_back(ScanItem::Group(QStringLiteral("Matite"), ScanTarget{frame1_, {}, {}}, std::move(pencilGroups)));
-    top.push_back(ScanItem::Group(QStringLiteral("Comandi"), ScanTarget{frame2_, {}, {}}, std::move(commands)));
+    top.push_back(ScanItem::Group(PageWords::PencilsItem(), ScanTarget{frame1_, {}, {}, {}, {}}, std::move(pencilGroups)));
+    top.push_back(ScanItem::Group(PageWords::CommandsItem(), ScanTarget{frame2_, {}, {}, {}, {}}, std::move(commands)));
     return top;
 }
 
@@ -348,12 +360,12 @@ ImageControl *Disegna::Pencil(int controlNumber) const
 
 void Disegna::SetPicture(Picture picture, int season)
 {
-    canvas_->SetPicture(std::move(picture), season);
+    page_->SetPicture(std::move(picture), season, SeasonParts(season));
 }
 
 Picture Disegna::GetPicture() const
 {
-    return canvas_->GetPicture();
+    return page_->GetPicture();
 }
 
 void Disegna::Form_Load()
@@ -363,11 +375,11 @@ void Disegna::Form_Load()
 
 void Disegna::Form_MouseDown(int, int, float x, float y)
 {
-    canvas_->SetFillStyle(0); // a solid brush of the fill colour
-    const qint64 surface = canvas_->Point(x, y);
+    page_->SetFillStyle(0); // a solid brush of the fill colour
+    const qint64 surface = page_->Point(x, y);
     if (surface >= 0)
-        canvas_->ExtFloodFill(static_cast<int>(x), static_cast<int>(y), static_cast<quint32>(surface));
-    canvas_->SetFillStyle(1);
+        page_->ExtFloodFill(static_cast<int>(x), static_cast<int>(y), static_cast<quint32>(surface));
+    page_->SetFillStyle(1);
 }
 
 void Disegna::Image_Click(int controlNumber)
@@ -376,9 +388,9 @@ void Disegna::Image_Click(int controlNumber)
     if (!pencil)
         return;
     SoundsModule::PlayFlopSound();
-    canvas_->SetFillColor(pencil->colour);
+    page_->SetFillColor(pencil->colour);
     image17_->SetPicture(Pencil(controlNumber)->GetPicture());
-    image17_->setAccessibleName(IndicatorName(pencil->colour));
+    image17_->setAccessibleName(PageWords::CurrentColour(pencil->colour));
     announcer_->Announce(image17_->accessibleName());
 }
 
@@ -398,7 +410,7 @@ void Disegna::PrintForm()
     // now; the print system, however slow, is the worker's to wait for.
     const HighlightOverlay::Hidden hidden(this);
     Platform::QueuePrint(canvas_->WindowPicture());
-    announcer_->Announce(QStringLiteral("Stampa del disegno"));
+    announcer_->Announce(PageWords::Printing());
 }
 
 void Disegna::Command2_Click()
@@ -407,7 +419,7 @@ void Disegna::Command2_Click()
     // wave service itself, as the season press does, rather than the
     // module routine the pencils share.
     sndPlaySound("suoni\\FLOP.wav", SND_ASYNC);
-    canvas_->Restart();
+    page_->Restart();
 }
 
 void Disegna::AniPushButton1_Press(qint16)

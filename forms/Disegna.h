@@ -2,6 +2,7 @@
 #pragma once
 
 #include "canvas/Canvas.h"
+#include "page/PageDocument.h"
 #include "platform/imaging/Picture.h"
 #include "scanning/ScanItem.h"
 
@@ -12,6 +13,7 @@
 class AniPushButton;
 class Announcer;
 class ImageControl;
+class PageStore;
 class QFrame;
 class PushButton;
 class RovingFocus;
@@ -30,18 +32,22 @@ public:
     static constexpr int ClientHeight = 517;
 
     // The loaded window; the first use loads it, and its Load restarts the
-    // drawing. Unload destroys it: the next Get loads afresh.
-    static Disegna *Get();
+    // drawing. Unload destroys it: the next Get loads afresh. The pages it
+    // leaves go to `pages`, which outlives it.
+    static Disegna *Get(PageStore &pages);
+    // The loaded window, or null.
+    static Disegna *Loaded();
     static bool IsLoaded();
     static void Unload();
 
     // The window's picture: assigning one, even the one it has, clears all
     // fills (the canvas keeps the page left for its season).
-    void SetPicture(Picture picture, int season = Canvas::NoSeason);
+    void SetPicture(Picture picture, int season = PageDocument::NoSeason);
     Picture GetPicture() const;
 
-    // The window's surface.
+    // The window's surface, and the page it shows.
     Canvas *TheCanvas() const { return canvas_; }
+    PageDocument *Page() const { return page_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -49,10 +55,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    Disegna();
+    explicit Disegna(PageStore &pages);
     ~Disegna() override;
 
-    void BuildControls();
+    void BuildControls(PageStore &pages);
     void Wire();
     // What one-switch scanning goes through: the drawing, the pencils in
     // small groups from the top, the bottom bar's buttons from the left.
@@ -69,6 +75,7 @@ private:
     void AniPushButton1_Press(qint16 index);
     void PrintForm();
 
+    PageDocument *page_ = nullptr;
     Canvas *canvas_ = nullptr;
     std::array<QWidget *, 3> picture2_{};
     QFrame *frame1_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include "canvas/Canvas.h"
 #include "page/PageModel.h"
+#include "page/PageWords.h"
 
 #include <QRegion>
 
@@ -50,14 +51,18 @@ ScanItem DrawingScan::Item(const PageModel &model, int node)
     QRegion region;
     AreasUnder(model, node, region);
     const QPointer<Canvas> canvas = canvas_;
-    const ScanTarget target{canvas_.data(), n.bounds, [canvas, region](bool shown) {
+    // The canvas tints the areas; the frame round them, as a control's,
+    // stays inside the drawing's visible part.
+    const ScanTarget target{canvas_.data(), n.bounds,
+                            [canvas, region](bool shown) {
                                 if (canvas)
                                     canvas->SetScanHighlight(shown ? region : QRegion());
-                            }};
+                            },
+                            canvas_.data(), Canvas::VisibleRect};
     if (n.item >= 0) {
         const int area = model.Colourable()[static_cast<size_t>(n.item)];
         const QPoint anchor = model.Anchor(area);
-        return ScanItem::Action(canvas_->AreaWords(area), target,
+        return ScanItem::Action(PageWords::Area(model, area), target,
                                 [canvas, anchor] {
                                     if (!canvas)
                                         return;
@@ -66,6 +71,6 @@ ScanItem DrawingScan::Item(const PageModel &model, int node)
                                 },
                                 area);
     }
-    return ScanItem::Group(QStringLiteral("Parte %1").arg(PageModel::LocationWords(n.bounds.center(), model.Visible())),
+    return ScanItem::Group(PageWords::DrawingPart(n.bounds.center(), model.Visible()),
                            target, [this, node] { return Children(node); });
 }

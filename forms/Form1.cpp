@@ -15,6 +15,7 @@
 #include "platform/desktop/Twips.h"
 #include "platform/desktop/WindowServices.h"
 #include "scanning/ClickBounce.h"
+#include "scanning/HighlightOverlay.h"
 #include "scanning/Scanner.h"
 
 #include <QCloseEvent>
@@ -79,10 +80,11 @@ Form1 *Form1::Instance()
     return instance;
 }
 
-Form1::Form1()
+Form1::Form1(PageStore &pages)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                               | Qt::WindowCloseButtonHint)
+                               | Qt::WindowCloseButtonHint),
+      pages_(pages)
 {
     instance = this;
     setObjectName(QStringLiteral("Form1"));
@@ -194,15 +196,31 @@ ScanItems Form1::ScanTop()
 {
     ScanItems top;
     for (size_t i = 0; i < seasonButtons_.size(); ++i)
-        top.push_back(ScanItem::Click(QString::fromUtf8(Seasons[i].name), seasonButtons_[i]));
-    // The highlight on the menu bar's File, whose only item it is.
+        top.push_back(ScanItem::Click(QString::fromUtf8(Seasons[i].name), seasonButtons_[i], client_));
+    // "Esci" shows as what it does: the File menu open under its title, the
+    // highlight on its item; the menu closes as the highlight moves on.
+    const QPointer<QMenu> menu = mnufile;
     const QPointer<QAction> exit = mnufilea;
-    top.push_back(ScanItem::Action(QStringLiteral("Esci"),
-                                   ScanTarget{menuBar(), menuBar()->actionGeometry(mnufile->menuAction()), {}},
-                                   [exit] {
-                                       if (exit)
-                                           exit->trigger();
-                                   }));
+    const QPointer<QMenuBar> bar = menuBar();
+    ScanTarget target;
+    target.drawn = [menu, exit, bar](bool shown) {
+        if (!menu || !exit || !bar)
+            return;
+        if (!shown) {
+            if (HighlightOverlay *overlay = HighlightOverlay::Of(menu, false))
+                overlay->Frame(QRect());
+            menu->hide();
+            return;
+        }
+        menu->popup(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).bottomLeft() + QPoint(0, 1)));
+        HighlightOverlay::Of(menu)->Frame(menu->actionGeometry(exit));
+    };
+    top.push_back(ScanItem::Action(QStringLiteral("Esci"), std::move(target), [menu, exit] {
+        if (menu)
+            menu->hide();
+        if (exit)
+            exit->trigger();
+    }));
     return top;
 }
 
@@ -233,7 +251,7 @@ void Form1::AniPushButton1_Press(qint16 index)
 
     // The first use of the colouring window loads it, and its Load restarts
     // the canvas; a window still loaded keeps its colour.
-    Disegna *disegna = Disegna::Get();
+    Disegna *disegna = Disegna::Get(pages_);
     Platform::CentreWindow(disegna);
     Platform::ShowWindow(disegna);
     Form2 *store = Form2::Get();

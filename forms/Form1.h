@@ -16,6 +16,8 @@ class QMenu;
 
 // The main window: title, light-yellow ruled background, the four season
 // buttons and the File and ? menus.
+class PageStore;
+
 class Form1 : public QMainWindow {
     Q_OBJECT
 
@@ -33,7 +35,9 @@ public:
     // The running program's main window (null before it is created).
     static Form1 *Instance();
 
-    Form1();
+    // The colouring window it opens leaves its pages in `pages`, which
+    // outlives the window.
+    explicit Form1(PageStore &pages);
     ~Form1() override;
 
     // Load: refuses a second copy, centres the window, shows it. Returns
@@ -75,4 +79,5 @@ private:
     std::array<AniPushButton *, 4> seasonButtons_{};
     // A double click's second, on the page a season's click opened.
     ClickBounce *clickBounce_ = nullptr;
+    PageStore &pages_;
 };

@@ -34,6 +34,13 @@ int Across(QPoint from, QPoint to, ArrowRoutes::Direction d)
                                                              : std::abs(to.x() - from.x());
 }
 
+// How near straight ahead `to` lies: off the axis counts double, so that of
+// two places as far the one in line comes first.
+int Seen(QPoint from, QPoint to, ArrowRoutes::Direction d)
+{
+    return Along(from, to, d) + 2 * Across(from, to, d);
+}
+
 bool ReadsBefore(QPoint a, QPoint b)
 {
     return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
@@ -52,6 +59,8 @@ ArrowRoutes::Direction ArrowRoutes::Toward(QPoint from, QPoint to)
 ArrowRoutes::ArrowRoutes(std::vector<QPoint> places, QPoint origin, std::vector<int> sizes)
     : places_(std::move(places)), sizes_(std::move(sizes)), origin_(origin)
 {
+    for (int size : sizes_)
+        totalSize_ += size;
     const int n = static_cast<int>(places_.size());
     byPosition_.reserve(places_.size());
     for (int i = 0; i < n; ++i)
@@ -74,6 +83,11 @@ ArrowRoutes::ArrowRoutes(std::vector<QPoint> places, QPoint origin, std::vector<
 int ArrowRoutes::Size(int place) const
 {
     return static_cast<size_t>(place) < sizes_.size() ? sizes_[static_cast<size_t>(place)] : 0;
+}
+
+bool ArrowRoutes::Large(int place) const
+{
+    return totalSize_ > 0 && static_cast<qint64>(Size(place)) * LargeShare >= totalSize_;
 }
 
 QPoint ArrowRoutes::At(int node) const
@@ -165,31 +179,26 @@ void ArrowRoutes::Grow()
                 if (leastCost < 0 || cost[k] < leastCost)
                     leastCost = cost[k];
             }
-            // Of those splitting nearly as evenly as the best (within a
-            // quarter), the largest area: the drawing's big shapes are what
-            // a child aims at first, and they make the first stops. Then the
-            // more even, the nearest the axis, the nearest along it, the
-            // first in reading order.
+            // What the child sees first that way: the place nearest
+            // straight ahead. A large shape there (the roof above the wall)
+            // is the step, unless it splits the rest far less evenly than
+            // the best; else, of the most even, the one seen first.
+            auto seenBefore = [&](int a, int b) {
+                const QPoint pa = places_[static_cast<size_t>(a)], pb = places_[static_cast<size_t>(b)];
+                const int sa = Seen(from, pa, dir), sb = Seen(from, pb, dir);
+                return sa != sb ? sa < sb : ReadsBefore(pa, pb);
+            };
+            size_t seenK = 0;
+            for (size_t k = 1; k < way.size(); ++k)
+                if (seenBefore(way[k], way[seenK]))
+                    seenK = k;
             int best = -1;
-            size_t bestK = 0;
-            for (size_t k = 0; k < way.size(); ++k) {
-                if (4 * cost[k] > 5 * leastCost)
-                    continue;
-                const int c = way[k];
-                if (best >= 0) {
-                    const QPoint pc = places_[static_cast<size_t>(c)], pb = places_[static_cast<size_t>(best)];
-                    const int size = Size(c), bestSize = Size(best);
-                    const int across = Across(from, pc, dir), bestAcross = Across(from, pb, dir);
-                    const int along = Along(from, pc, dir), bestAlong = Along(from, pb, dir);
-                    if (size != bestSize         ? size < bestSize
-                        : cost[k] != cost[bestK] ? cost[k] > cost[bestK]
-                        : across != bestAcross   ? across > bestAcross
-                        : along != bestAlong     ? along > bestAlong
-                                                 : !ReadsBefore(pc, pb))
-                        continue;
-                }
-                best = c;
-                bestK = k;
+            if (Large(way[seenK]) && cost[seenK] <= 2 * leastCost) {
+                best = way[seenK];
+            } else {
+                for (size_t k = 0; k < way.size(); ++k)
+                    if (cost[k] == leastCost && (best < 0 || seenBefore(way[k], best)))
+                        best = way[k];
             }
             step_[static_cast<size_t>(branch.node)][static_cast<size_t>(d)] = best;
             fromTree_[static_cast<size_t>(branch.node)][static_cast<size_t>(d)] = true;

@@ -6,20 +6,25 @@
 #include <utility>
 #include <vector>
 
-// Where an arrow key takes a cursor among a set of places (the anchors of
-// the areas a child colours): always to a place that lies the way the arrow
-// points, by the same rule a person uses to pick the arrow toward a place.
+// Where an arrow key takes a cursor among a set of places (the middles of
+// the areas a child colours, as the child sees them): always to a place that
+// lies the way the arrow points, by the same rule a person uses to pick the
+// arrow toward a place.
 //
 // From the origin, where the child starts looking, the arrows walk down a
 // tree: each press goes to a place that splits the places lying that way
 // (among those the press before left) about evenly among its own four
 // ways, so that whatever place the child aims at, pressing the arrow
 // toward it lands on it within a few presses, the way halving as it goes.
-// Where the tree has no branch, and from any pixel but the origin and the
-// places, a press goes to the nearest place that way along the arrow's
-// axis: that alone always arrives, though in more presses, and replaces
-// any branch of the tree that a person pressing toward some place from
-// some other place would otherwise go round in a circle on.
+// Of the places splitting best, the press goes to the one seen first that
+// way (nearest straight ahead); a large shape seen first goes before them
+// unless it splits far worse, so that Up from the house wall goes to the
+// roof above it, not past it. Where the tree has no branch, and from any
+// pixel but the origin and the places, a press goes to the nearest place
+// that way along the arrow's axis: that alone always arrives, though in
+// more presses, and replaces any branch of the tree that a person pressing
+// toward some place from some other place would otherwise go round in a
+// circle on.
 class ArrowRoutes {
 public:
     enum Direction { Left, Right, Up, Down };
@@ -30,7 +35,7 @@ public:
 
     ArrowRoutes() = default;
     // `places` must differ from one another; `sizes`, the sizes of their
-    // areas, make the larger ones the tree's first steps (see Grow()).
+    // areas, tell the large shapes (see Grow()).
     ArrowRoutes(std::vector<QPoint> places, QPoint origin, std::vector<int> sizes = {});
 
     QPoint Origin() const { return origin_; }
@@ -41,7 +46,13 @@ public:
     // Steps of the tree that were given up to keep every route arriving.
     int Replaced() const { return replaced_; }
 
+    // A place whose area holds at least 1/LargeShare of all the places'
+    // pixels is a large shape: the roof, a hill, a crown; not a window, a
+    // snowflake or a petal.
+    static constexpr int LargeShare = 32;
+
 private:
+    bool Large(int place) const;
     int Nearest(QPoint from, Direction direction, int besides = -1) const;
     int Size(int place) const;
     QPoint At(int node) const;
@@ -51,6 +62,7 @@ private:
 
     std::vector<QPoint> places_;
     std::vector<int> sizes_;
+    qint64 totalSize_ = 0;
     QPoint origin_;
     int root_ = -1; // the origin's place, or places_.size() when it is none
     // Per place, and the origin after them: where each arrow goes, and

@@ -5,12 +5,6 @@
 
 #include <limits>
 
-PageHistory &PageHistory::OfThisRun()
-{
-    static PageHistory history;
-    return history;
-}
-
 QRect PageHistory::Fill(QImage &image, int x, int y, QRgb surface, QRgb brush)
 {
     painted_.clear();
@@ -75,7 +69,7 @@ void PageHistory::LeavePage(const QImage &image, const QImage &clean)
         LeaveCleanPage();
         return;
     }
-    page.stamp = ++stamps_;
+    page.stamp = pages_.NextStamp();
     const int key = key_;
     Clear();
     key_ = NoKey;
@@ -87,7 +81,7 @@ void PageHistory::LeaveCleanPage()
 {
     if (key_ != NoKey) {
         if (std::optional<PageChange> last = undo_.TakeLast()) {
-            last->stamp = ++stamps_;
+            last->stamp = pages_.NextStamp();
             pages_.Keep(key_, std::move(*last));
         }
     }
@@ -98,7 +92,7 @@ void PageHistory::LeaveCleanPage()
 
 void PageHistory::Push(PageChange change)
 {
-    change.stamp = ++stamps_;
+    change.stamp = pages_.NextStamp();
     undo_.Push(std::move(change));
     Trim();
 }

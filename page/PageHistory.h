@@ -11,8 +11,8 @@
 #include <vector>
 
 // The colouring page's history: the changes of the open page (an undo
-// stack) and the pages left earlier (a store, one page a key), under one
-// memory cap. The two together stay under ByteCap, forgetting the oldest
+// stack, its own) and the pages left earlier (the run's store, one page a
+// key, which it is handed), under one memory cap. The two together stay under ByteCap, forgetting the oldest
 // first (a page kept is as old as its leaving), except that the newest
 // change is always kept: one change larger than the cap is held alone.
 class PageHistory {
@@ -21,9 +21,11 @@ public:
     // The key of a page that is not kept when it is left.
     static constexpr int NoKey = -1;
 
-    // The history of this run's pages: it outlives each colouring window,
-    // so that a page left comes back when its season opens again.
-    static PageHistory &OfThisRun();
+    // The pages left go to `pages`, which outlives the history, so that a
+    // page left comes back when its season opens again.
+    explicit PageHistory(PageStore &pages) : pages_(pages) {}
+    PageHistory(const PageHistory &) = delete;
+    PageHistory &operator=(const PageHistory &) = delete;
 
     // Fills the connected area of `surface` around (x, y) with `brush`, as
     // Platform::ExtFloodFill does, and records the fill. A fill that changes
@@ -64,8 +66,7 @@ private:
     void Trim();
 
     UndoStack undo_;
-    PageStore pages_;
+    PageStore &pages_;
     int key_ = NoKey; // the open page's
-    quint64 stamps_ = 0;
     std::vector<Platform::FillRun> painted_; // reused between fills
 };

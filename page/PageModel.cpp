@@ -2,6 +2,7 @@
 #include "page/PageModel.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -17,12 +18,12 @@ PageModel::PageModel(const QImage &canvas, const QRect &visible)
 {
 }
 
-PageModel::PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOrigin)
-    : view_(visible & canvas.rect()), areas_(canvas, visible), shapes_(areas_)
+PageModel::PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOrigin, int stopSize)
+    : view_(visible & canvas.rect()), stopSize_(stopSize), areas_(canvas, visible), shapes_(areas_)
 {
     colourableIndex_.assign(static_cast<size_t>(AreaCount()), -1);
     for (int a = 0; a < AreaCount(); ++a)
-        if ((Colour(a) & RGB_MASK) != 0 && VisibleSize(a) >= SpeckSize)
+        if ((Colour(a) & RGB_MASK) != 0 && VisibleSize(a) >= stopSize_)
             colourable_.push_back(a);
     std::sort(colourable_.begin(), colourable_.end(),
               [this](int a, int b) { return ReadsBefore(Anchor(a), Anchor(b)); });
@@ -42,13 +43,67 @@ PageModel::PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOri
         }
     }
 
+    // The routes need places apart: an area whose middle another's has
+    // taken (a ring round a disc) goes by the pixel where the cursor lands
+    // in it, and failing that by the nearest free pixel to its right.
+    std::set<std::pair<int, int>> taken;
+    seen_.reserve(colourable_.size());
+    for (int a : colourable_) {
+        QPoint p = Centre(a);
+        if (taken.count({p.x(), p.y()}))
+            p = Anchor(a);
+        while (taken.count({p.x(), p.y()}))
+            p.rx() += 1;
+        taken.insert({p.x(), p.y()});
+        seen_.push_back(p);
+    }
     BuildRoutes(arrowOrigin == QPoint(-1, -1) ? StartPosition() : arrowOrigin);
 
+    BuildScan();
+}
+
+void PageModel::BuildScan()
+{
     std::vector<ScanTree::Item> items;
     items.reserve(colourable_.size());
     for (int a : colourable_)
         items.push_back({Anchor(a), Bounds(a), VisibleSize(a)});
-    scan_ = ScanTree(std::move(items), view);
+    scan_ = ScanTree(std::move(items), Visible());
+}
+
+void PageModel::NameAreas(std::span<const PagePart> parts, std::span<const int> cleanSizes)
+{
+    parts_.assign(parts.begin(), parts.end());
+    partOf_.assign(static_cast<size_t>(AreaCount()), -1);
+    std::vector<int> largest(static_cast<size_t>(AreaCount()), -1);
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        const int area = AreaAt(parts_[i].point);
+        if (area < 0)
+            continue;
+        const int size = i < cleanSizes.size() ? cleanSizes[i] : 0;
+        auto &named = partOf_[static_cast<size_t>(area)];
+        auto &most = largest[static_cast<size_t>(area)];
+        if (named < 0 || size > most) {
+            named = static_cast<int>(i);
+            most = size;
+        }
+    }
+    BuildScan();
+}
+
+const PagePart *PageModel::PartOf(int area) const
+{
+    if (area < 0 || static_cast<size_t>(area) >= partOf_.size() || partOf_[static_cast<size_t>(area)] < 0)
+        return nullptr;
+    return &parts_[static_cast<size_t>(partOf_[static_cast<size_t>(area)])];
+}
+
+int PageModel::ColourableOfKind(const QString &kind) const
+{
+    return static_cast<int>(std::count_if(colourable_.begin(), colourable_.end(), [&](int a) {
+        const PagePart *part = PartOf(a);
+        return part && part->kind == kind;
+    }));
 }
 
 bool PageModel::IsColourable(int area) const
@@ -83,33 +138,6 @@ QPoint PageModel::Centre(int area) const
     return QPoint(static_cast<int>((x + n) / (2 * n)), static_cast<int>((y + n) / (2 * n)));
 }
 
-QString PageModel::Location(int area) const
-{
-    if (area < 0 || area >= AreaCount())
-        return QString();
-    // Where the area lies as a whole, not where the cursor lands in it. An
-    // area round most of the picture (the sky) lies all around it.
-    const QRect bounds = Bounds(area), view = Visible();
-    if (3 * bounds.width() >= 2 * view.width() && 3 * bounds.height() >= 2 * view.height())
-        return QStringLiteral("tutt'intorno");
-    return LocationWords(Centre(area), view);
-}
-
-QString PageModel::LocationWords(QPoint p, const QRect &view)
-{
-    if (view.isEmpty())
-        return QString();
-    // Thirds of the view; a point outside it belongs to the nearest.
-    const int column = std::clamp((p.x() - view.left()) * 3 / view.width(), 0, 2);
-    const int row = std::clamp((p.y() - view.top()) * 3 / view.height(), 0, 2);
-    static const char *const words[3][3] = {
-        {"in alto a sinistra", "in alto", "in alto a destra"},
-        {"a sinistra", "al centro", "a destra"},
-        {"in basso a sinistra", "in basso", "in basso a destra"},
-    };
-    return QString::fromLatin1(words[row][column]);
-}
-
 int PageModel::Next(QPoint cursor) const
 {
     if (colourable_.empty())
@@ -138,27 +166,31 @@ int PageModel::Previous(QPoint cursor) const
     return colourable_.back();
 }
 
+QPoint PageModel::ArrowSeenFrom(QPoint cursor) const
+{
+    const int place = ColourableIndex(AreaAt(cursor));
+    return place >= 0 ? seen_[static_cast<size_t>(place)] : cursor;
+}
+
 int PageModel::ArrowTarget(QPoint cursor, ArrowRoutes::Direction direction) const
 {
-    const int place = routes_.Target(cursor, direction, ColourableIndex(AreaAt(cursor)));
+    const int place = routes_.Target(ArrowSeenFrom(cursor), direction, ColourableIndex(AreaAt(cursor)));
     return place < 0 ? -1 : colourable_[static_cast<size_t>(place)];
 }
 
 void PageModel::SetArrowOrigin(QPoint origin)
 {
-    if (origin != routes_.Origin())
+    if (ArrowSeenFrom(origin) != routes_.Origin())
         BuildRoutes(origin);
+    arrowOrigin_ = origin;
 }
 
 void PageModel::BuildRoutes(QPoint origin)
 {
-    std::vector<QPoint> anchors;
+    arrowOrigin_ = origin;
     std::vector<int> sizes;
-    anchors.reserve(colourable_.size());
     sizes.reserve(colourable_.size());
-    for (int a : colourable_) {
-        anchors.push_back(Anchor(a));
+    for (int a : colourable_)
         sizes.push_back(VisibleSize(a));
-    }
-    routes_ = ArrowRoutes(std::move(anchors), origin, std::move(sizes));
+    routes_ = ArrowRoutes(seen_, ArrowSeenFrom(origin), std::move(sizes));
 }

@@ -4,11 +4,11 @@
 #include "page/AreaShapes.h"
 #include "page/ArrowRoutes.h"
 #include "page/FillAreas.h"
+#include "page/PagePart.h"
 #include "page/ScanTree.h"
 
 #include <QImage>
 #include <QRegion>
-#include <QString>
 #include <span>
 #include <vector>
 
@@ -19,9 +19,9 @@
 // is; after any change of the canvas it is built anew.
 //
 // Areas are numbered as FillAreas numbers them. The areas for
-// colouring ("colourable") are those not black and of SpeckSize visible
-// pixels or more; the others (the outline, specks) stay reachable a pixel
-// at a time.
+// colouring ("colourable", the stops) are those not black and of SpeckSize
+// visible pixels or more (or the size the model is built with); the others
+// (the outline, specks) stay reachable a pixel at a time.
 class PageModel {
 public:
     // Below this many visible pixels an area is a speck. Specks on the pages
@@ -34,10 +34,13 @@ public:
 
     // The arrows start out from StartPosition().
     PageModel(const QImage &canvas, const QRect &visible);
-    // The arrows start out from `arrowOrigin`.
-    PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOrigin);
+    // The arrows start out from `arrowOrigin`; areas of `stopSize` visible
+    // pixels or more are stops (to weigh another threshold than SpeckSize).
+    PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOrigin, int stopSize = SpeckSize);
 
     QRect Visible() const { return view_; }
+    // The fewest visible pixels of an area to colour.
+    int StopSize() const { return stopSize_; }
 
     // Every area with a pixel in view.
     int AreaCount() const { return areas_.Count(); }
@@ -54,11 +57,6 @@ public:
     QRegion Region(int area) const { return shapes_.Region(area); }
     // The middle of the area's visible pixels (their mean).
     QPoint Centre(int area) const;
-    // Where the area lies in the view, in words: "in alto a sinistra", by
-    // its middle; "tutt'intorno" for one round most of the view.
-    QString Location(int area) const;
-    static QString LocationWords(QPoint p, const QRect &view);
-
     // The colourable areas in Page Down order: reading order of anchors.
     const std::vector<int> &Colourable() const { return colourable_; }
     // An area's place in Colourable(), -1 for one not colourable.
@@ -78,29 +76,50 @@ public:
     int Previous(QPoint cursor) const;
 
     // The colourable area an arrow takes the cursor to, -1 when none lies
-    // that way (see ArrowRoutes); from a pixel off the anchors, another area
-    // than the cursor's.
+    // that way (see ArrowRoutes). The arrows go by what the child sees: from
+    // a colourable area, from its middle; from a pixel of any other, from
+    // the pixel, and then to another area than the cursor's.
     int ArrowTarget(QPoint cursor, ArrowRoutes::Direction direction) const;
+    // Where the arrows are seen to point from with the cursor there: the
+    // middle of the colourable area under it, else the cursor itself.
+    QPoint ArrowSeenFrom(QPoint cursor) const;
     // The arrows' routes are quickest from where the child starts looking:
     // the widget sets the origin wherever the cursor comes to rest by other
     // means than an arrow (a pixel step, a jump, a press of the mouse), and
-    // builds the model after a fill with the cursor as origin.
+    // builds the model after a fill with the cursor as origin. Anywhere in
+    // one colourable area gives the same routes.
     void SetArrowOrigin(QPoint origin);
-    QPoint ArrowOrigin() const { return routes_.Origin(); }
+    QPoint ArrowOrigin() const { return arrowOrigin_; }
     const ArrowRoutes &Routes() const { return routes_; }
 
     // One-switch scanning; items are positions in Colourable().
     const ScanTree &Scan() const { return scan_; }
 
+    // Names the areas after the parts the drawing is drawn with, given with
+    // the visible size of each part's area on the clean page: an area is
+    // named after the largest part whose pixel lies in it, so that two
+    // areas a fill has joined are told by the larger part.
+    void NameAreas(std::span<const PagePart> parts, std::span<const int> cleanSizes);
+    // The part an area is named after; null for none.
+    const PagePart *PartOf(int area) const;
+    // How many areas to colour are named after a part of `kind`.
+    int ColourableOfKind(const QString &kind) const;
+
 private:
     void BuildRoutes(QPoint origin);
+    void BuildScan();
 
     QRect view_;
+    int stopSize_ = SpeckSize;
     FillAreas areas_;
     AreaShapes shapes_;
     std::vector<int> colourable_;
     std::vector<int> colourableIndex_; // per area
     int start_ = -1;
+    std::vector<QPoint> seen_; // per place in Colourable(): its middle
+    QPoint arrowOrigin_;
     ArrowRoutes routes_;
     ScanTree scan_;
+    std::vector<PagePart> parts_;
+    std::vector<int> partOf_; // per area: its part in parts_, or -1
 };

@@ -11,9 +11,15 @@
 // The pages left earlier, the last one of each key (the window's seasons),
 // to come back when a page of that key opens again. A page is kept as the
 // change from it to its clean page, the change a restart makes, so it
-// costs only what the child coloured.
+// costs only what the child coloured. The application makes one for the
+// whole run and hands it to the colouring window, whose pages outlive it.
 class PageStore {
 public:
+    // The next mark of age for a change or a page kept: the store and the
+    // changes of every page opened on it count in one order, so that the
+    // oldest of either can go first.
+    quint64 NextStamp() { return ++stamps_; }
+
     // Keeps `page` for `key`, in place of the page kept for it before.
     void Keep(int key, PageChange page);
 
@@ -35,4 +41,5 @@ private:
     };
     std::deque<Kept> kept_; // oldest first, by stamp
     std::size_t bytes_ = 0;
+    quint64 stamps_ = 0;
 };

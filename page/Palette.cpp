@@ -53,24 +53,6 @@ const Entry *ForPencil(int pencil)
     return found == Table.begin() + PencilCount ? nullptr : &*found;
 }
 
-QString PencilName(const Entry &entry)
-{
-    // "Matita" and "area" are both feminine: the pencil takes the area's word.
-    return QStringLiteral("Matita ") + QString::fromUtf8(entry.areaWord);
-}
-
-QString ColourWord(QRgb rgb)
-{
-    const Entry *entry = ForColour(FromRgb(rgb));
-    return entry ? QString::fromUtf8(entry->colourWord) : QString();
-}
-
-QString AreaWord(QRgb rgb)
-{
-    const Entry *entry = ForColour(FromRgb(rgb));
-    return entry ? QString::fromUtf8(entry->areaWord) : QString();
-}
-
 QRgb ToRgb(quint32 colour)
 {
     return qRgb(static_cast<int>(colour & 0xff), static_cast<int>((colour >> 8) & 0xff),

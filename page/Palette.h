@@ -5,7 +5,8 @@
 #include <QString>
 #include <span>
 
-// The colours a page can show, with their Italian names: the fourteen
+// The colours a page can show, with their Italian names (which
+// PageWords says): the fourteen
 // pencils, by the number of their image control, and the two colours no
 // pencil sets (black, the outlines and the first fill colour; the window's
 // dark grey, beyond the drawing). Colour values are kept as the program
@@ -26,14 +27,6 @@ std::span<const Entry> Pencils();
 // The entry of a colour, or of a pencil; null when there is none.
 const Entry *ForColour(quint32 colour);
 const Entry *ForPencil(int pencil);
-
-// The name of a pencil: "Matita rossa".
-QString PencilName(const Entry &entry);
-
-// Italian words for a colour of the canvas: "rosso" for the current colour,
-// "rossa" for an area; empty for a colour that has no name.
-QString ColourWord(QRgb rgb);
-QString AreaWord(QRgb rgb);
 
 // &H00BBGGRR and Qt's colours.
 QRgb ToRgb(quint32 colour);

@@ -5,7 +5,7 @@
 #include <QEvent>
 #include <QPainter>
 
-const QColor HighlightOverlay::Colour(255, 0, 255);
+const QColor HighlightOverlay::Colour = ScanFrame::Middle;
 
 namespace {
 
@@ -27,14 +27,14 @@ public:
     QRect rect() const override { return QRect(); }
 };
 
-QAccessibleInterface *AccessibleFactory(const QString &className, QObject *object)
+} // namespace
+
+QAccessibleInterface *HighlightOverlay::AccessibleFactory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("HighlightOverlay") && object && object->isWidgetType())
         return new AccessibleOverlay(static_cast<QWidget *>(object));
     return nullptr;
 }
-
-} // namespace
 
 HighlightOverlay *HighlightOverlay::Of(QWidget *window, bool make)
 {
@@ -47,8 +47,6 @@ HighlightOverlay *HighlightOverlay::Of(QWidget *window, bool make)
 
 HighlightOverlay::HighlightOverlay(QWidget *window) : QWidget(window)
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleFactory), true);
-    Q_UNUSED(factoryInstalled);
     setObjectName(OverlayName);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -70,9 +68,7 @@ QRect HighlightOverlay::ShownRect(const QWidget *widget, const QRect &rect)
 
 QRect HighlightOverlay::Outer() const
 {
-    if (framed_.isEmpty())
-        return QRect();
-    return framed_.adjusted(-Thickness, -Thickness, Thickness, Thickness) & rect();
+    return outer_;
 }
 
 QRegion HighlightOverlay::Ring() const
@@ -83,34 +79,43 @@ QRegion HighlightOverlay::Ring() const
     return QRegion(outer).subtracted(QRegion(outer.adjusted(Thickness, Thickness, -Thickness, -Thickness)));
 }
 
-void HighlightOverlay::Frame(const QRect &rect)
+void HighlightOverlay::Frame(const QRect &rect, const QRect &within)
 {
     const QRegion before = Ring();
     framed_ = rect;
     setGeometry(parentWidget()->rect());
-    if (framed_.isEmpty()) {
+    outer_ = ScanFrame::Outer(framed_, within.isEmpty() ? this->rect() : within & this->rect(), Thickness);
+    if (outer_.isEmpty()) {
+        framed_ = QRect();
+        picture_ = QImage();
         hide();
         return;
     }
+    const QRect reach = outer_.adjusted(-1, -1, 1, 1) & this->rect();
+    picture_ = ScanFrame::Picture(outer_, Bands, Beneath(reach), reach.topLeft());
     raise();
     show();
     update(before | Ring());
 }
 
+QImage HighlightOverlay::Beneath(const QRect &area)
+{
+    // The window painted without the frame, at one pixel a point so that
+    // each edge pixel is matched with the point it lies on.
+    sampling_ = true;
+    QImage shown = parentWidget()->grab(area).toImage();
+    sampling_ = false;
+    if (shown.size() != area.size())
+        shown = shown.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return shown.convertToFormat(QImage::Format_RGB32);
+}
+
 void HighlightOverlay::paintEvent(QPaintEvent *)
 {
-    const QRect outer = Outer();
-    if (outer.isEmpty())
+    if (sampling_ || outer_.isEmpty())
         return;
     QPainter painter(this);
-    const auto ring = [&painter](const QRect &r, int width, const QColor &colour) {
-        const QRegion region = QRegion(r).subtracted(QRegion(r.adjusted(width, width, -width, -width)));
-        for (const QRect &part : region)
-            painter.fillRect(part, colour);
-    };
-    ring(outer, 1, Qt::black);
-    ring(outer.adjusted(1, 1, -1, -1), Thickness - 2, Colour);
-    ring(outer.adjusted(Thickness - 1, Thickness - 1, -(Thickness - 1), -(Thickness - 1)), 1, Qt::white);
+    painter.drawImage(outer_.topLeft(), picture_);
 }
 
 bool HighlightOverlay::eventFilter(QObject *watched, QEvent *event)

@@ -10,13 +10,16 @@
 #include <vector>
 
 // Where an item's highlight shows: a frame round a widget's shown part, or
-// round a rectangle in the widget's coordinates; or, for what draws its own
-// highlight (the drawing's areas), a function that shows it (true) and
+// round a rectangle in the widget's coordinates, kept wholly inside what
+// shows the item; and, for what draws a highlight of its own (the
+// drawing's areas, the File menu), a function that shows it (true) and
 // takes it away (false).
 struct ScanTarget {
-    QPointer<QWidget> widget;
-    QRect rect; // empty: the whole widget
+    QPointer<QWidget> widget; // null: no frame
+    QRect rect;               // empty: the whole widget
     std::function<void(bool shown)> drawn;
+    QPointer<QWidget> within; // what the frame stays inside; null: the window
+    QRect withinRect;         // the part of `within` it stays inside; empty: all
 };
 
 // One stop of the scan: a group, whose items are asked for each time it is
@@ -43,11 +46,12 @@ struct ScanItem {
         return item;
     }
 
-    // An item that clicks `button`, framed round it, while the button is there.
-    static ScanItem Click(QString name, QAbstractButton *button)
+    // An item that clicks `button`, framed round it inside `within` (null:
+    // the window), while the button is there.
+    static ScanItem Click(QString name, QAbstractButton *button, QWidget *within = nullptr)
     {
         const QPointer<QAbstractButton> guarded(button);
-        return Action(std::move(name), ScanTarget{button, {}, {}}, [guarded] {
+        return Action(std::move(name), ScanTarget{button, {}, {}, within, {}}, [guarded] {
             if (guarded)
                 guarded->click();
         });

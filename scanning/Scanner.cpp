@@ -181,10 +181,7 @@ void Scanner::OnHighlighted(const ScanItem &item)
     }
     OnCleared();
     shown_ = item.target;
-    if (shown_.drawn)
-        shown_.drawn(true);
-    else if (shown_.widget)
-        HighlightOverlay::Of(shown_.widget->window())->Frame(HighlightOverlay::ShownRect(shown_.widget, shown_.rect));
+    Show(shown_, true);
     if (starting_) {
         // The start's own sound instead of the step's, and one sentence.
         starting_ = false;
@@ -197,12 +194,24 @@ void Scanner::OnHighlighted(const ScanItem &item)
 
 void Scanner::OnCleared()
 {
-    const ScanTarget shown = std::exchange(shown_, ScanTarget{});
-    if (shown.drawn)
-        shown.drawn(false);
-    else if (shown.widget)
-        if (HighlightOverlay *overlay = HighlightOverlay::Of(shown.widget->window(), false))
+    Show(std::exchange(shown_, ScanTarget{}), false);
+}
+
+void Scanner::Show(const ScanTarget &target, bool shown)
+{
+    if (target.drawn)
+        target.drawn(shown);
+    if (!target.widget)
+        return;
+    if (!shown) {
+        if (HighlightOverlay *overlay = HighlightOverlay::Of(target.widget->window(), false))
             overlay->Frame(QRect());
+        return;
+    }
+    // After the drawn part, which the frame's edges are chosen against.
+    HighlightOverlay::Of(target.widget->window())
+        ->Frame(HighlightOverlay::ShownRect(target.widget, target.rect),
+                target.within ? HighlightOverlay::ShownRect(target.within, target.withinRect) : QRect());
 }
 
 void Scanner::OnFocusWindowChanged(QWindow *)

@@ -49,6 +49,9 @@ public:
     // The window whose items the scan goes through.
     QWidget *ScannedWindow() const { return scanned_; }
 
+    // Shows an item's highlight, or takes it away.
+    static void Show(const ScanTarget &target, bool shown);
+
     // "Un passo ogni 1,25 secondi".
     static QString PaceSentence(ScanClock::Duration step);
 

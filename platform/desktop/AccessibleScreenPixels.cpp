@@ -50,12 +50,6 @@ QRect ShownPart(const QRect &units, const QWidget *widget)
 
 } // namespace
 
-void AccessibleScreenPixels::Install()
-{
-    static const bool installed = (QAccessible::installFactory(&AccessibleScreenPixels::Factory), true);
-    Q_UNUSED(installed);
-}
-
 QAccessibleInterface *AccessibleScreenPixels::Factory(const QString &className, QObject *object)
 {
     // Once per object, at its own class rather than again at each base.

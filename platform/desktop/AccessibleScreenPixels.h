@@ -17,10 +17,10 @@ class AccessibleScreenPixels : public QAccessibleInterface,
                                public QAccessibleTextInterface,
                                public QAccessibleImageInterface {
 public:
-    // Wraps every interface made from now on. The last factory installed is
-    // the first asked: install this one after all others, so that it wraps
-    // what they make. Once is enough; later calls do nothing.
-    static void Install();
+    // Wraps every interface made once it is installed. The last factory
+    // installed is the first asked: it goes after all others, so that it
+    // wraps what they make.
+    static QAccessibleInterface *Factory(const QString &className, QObject *object);
 
     // The interface a wrapper stands for; any other interface as it is.
     static QAccessibleInterface *Unwrapped(QAccessibleInterface *iface);
@@ -76,7 +76,6 @@ private:
     explicit AccessibleScreenPixels(QAccessibleInterface *inner);
     ~AccessibleScreenPixels() override;
 
-    static QAccessibleInterface *Factory(const QString &className, QObject *object);
     // The wrapper of an interface the wrapped one hands out.
     static QAccessibleInterface *Wrap(QAccessibleInterface *iface);
     // An interface's rectangle in pixels, whether wrapped or not.

@@ -18,21 +18,15 @@ bool PlainWindow(const QObject *object)
     return meta->superClass() == &QWidget::staticMetaObject && meta->className()[0] != 'Q';
 }
 
-QAccessibleInterface *Factory(const QString &className, QObject *object)
+} // namespace
+
+QAccessibleInterface *AccessibleWindowsFactory(const QString &className, QObject *object)
 {
     if (PlainWindow(object))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     if (className == QLatin1String("QFrame") && PlainWindow(object->parent()))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
     return nullptr;
-}
-
-} // namespace
-
-void InstallAccessibleWindows()
-{
-    static const bool installed = (QAccessible::installFactory(&Factory), true);
-    Q_UNUSED(installed);
 }
 
 } // namespace Platform

@@ -4,9 +4,13 @@
 // What assistive technology sees of a window made of a plain widget (the
 // colouring window): a window, titled as shown, whose frames are panels
 // of it rather than windows or borders of their own.
+class QAccessibleInterface;
+class QObject;
+class QString;
+
 namespace Platform {
 
-// Once is enough; later calls do nothing.
-void InstallAccessibleWindows();
+// The factory of those descriptions, for the application to install.
+QAccessibleInterface *AccessibleWindowsFactory(const QString &className, QObject *object);
 
 } // namespace Platform

@@ -25,7 +25,9 @@ private:
     const Announcer *announcer_;
 };
 
-QAccessibleInterface *Factory(const QString &className, QObject *object)
+} // namespace
+
+QAccessibleInterface *Announcer::AccessibleFactory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
@@ -37,12 +39,8 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
     return nullptr;
 }
 
-} // namespace
-
 Announcer::Announcer(QWidget *window) : QWidget(window), notice_(new QWidget(this))
 {
-    static const bool installed = (QAccessible::installFactory(&Factory), true);
-    Q_UNUSED(installed);
     setObjectName(QStringLiteral("Announcer"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+class QAccessibleInterface;
+
 // Has a screen reader say a sentence once, leaving the keyboard focus where
 // it is: what a key did on the drawing, the colour a pencil chose. It is a
 // hidden status bar of its window holding one notification, which shows
@@ -13,6 +15,10 @@ class Announcer : public QWidget {
 
 public:
     explicit Announcer(QWidget *window);
+
+    // What assistive technology is given for the announcer and its
+    // notices, for the application to install.
+    static QAccessibleInterface *AccessibleFactory(const QString &className, QObject *object);
 
     void Announce(const QString &sentence);
     QString Sentence() const { return sentence_; }

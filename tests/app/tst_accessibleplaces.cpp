@@ -6,7 +6,10 @@
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
 #include "forms/Form1.h"
+#include "page/PageStore.h"
 #include "platform/desktop/AccessibleScreenPixels.h"
+#include "platform/desktop/Announcer.h"
+#include "scanning/HighlightOverlay.h"
 #include "support/OnScreen.h"
 #include "support/ColouringWindow.h"
 #include "support/Controls.h"
@@ -80,11 +83,59 @@ private slots:
         QCOMPARE(found, iface);
     }
 
+    // Every description the program makes is placed in pixels: the wrapper
+    // is installed after every other factory, once, whatever the order in
+    // which the objects are made (the overlay and the announcer come later
+    // than the window).
+    void everyDescriptionIsPlaced()
+    {
+        const auto factories = Application::AccessibleFactories();
+        QVERIFY(!factories.empty());
+        QVERIFY(factories.back() == &AccessibleScreenPixels::Factory);
+        for (size_t i = 0; i < factories.size(); ++i)
+            for (size_t j = i + 1; j < factories.size(); ++j)
+                QVERIFY(factories[i] != factories[j]);
+        Application::InstallAccessibility(); // again: nothing more installed
+
+        Disegna *window = ColouringWindow::Shown();
+        QVERIFY(window);
+        HighlightOverlay *overlay = HighlightOverlay::Of(window);
+        auto *announcer = window->findChild<Announcer *>();
+        QVERIFY(announcer);
+        QWidget *notice = announcer->findChild<QWidget *>();
+        QVERIFY(notice);
+        const struct {
+            QObject *object;
+            QAccessible::Role role;
+        } objects[] = {
+            {window, QAccessible::Window},
+            {ColouringWindow::CanvasOf(window), QAccessible::Canvas},
+            {ColouringWindow::Pencil(window, 10), QAccessible::Button},
+            {ColouringWindow::Indicator(window), QAccessible::Graphic},
+            {announcer, QAccessible::StatusBar},
+            {notice, QAccessible::Notification},
+            {overlay, QAccessible::Client},
+        };
+        for (const auto &o : objects) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(o.object);
+            QVERIFY2(iface, o.object->metaObject()->className());
+            QAccessibleInterface *inner = AccessibleScreenPixels::Unwrapped(iface);
+            QVERIFY2(inner != iface, o.object->metaObject()->className());
+            // Wrapped once, not a wrapper of a wrapper.
+            QCOMPARE(AccessibleScreenPixels::Unwrapped(inner), inner);
+            if (o.object != overlay)
+                QCOMPARE(int(iface->role()), int(o.role));
+        }
+        // The overlay is nothing to see.
+        QVERIFY(QAccessible::queryAccessibleInterface(overlay)->state().invisible);
+    }
+
     // The main window's menus stay menus, whose items a screen reader can
     // reach once one opens.
     void menusStayMenus()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(form.menuBar());

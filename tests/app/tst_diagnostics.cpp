@@ -4,6 +4,7 @@
 // and nothing at all by default.
 #include "audio/clsPlayMidi.h"
 #include "page/PageHistory.h"
+#include "page/PageStore.h"
 #include "platform/desktop/InstanceGuard.h"
 #include "platform/midi/FluidMidiLayer.h"
 #include "platform/print/PrintQueue.h"
@@ -191,7 +192,8 @@ class TestDiagnostics : public QObject {
             LatePageInTheQueue();
             break;
         case Failure::HistoryCannotStore: {
-            PageHistory history;
+            PageStore pages;
+            PageHistory history(pages);
             QImage before(10, 10, QImage::Format_RGB32), after(20, 20, QImage::Format_RGB32);
             before.fill(Qt::white);
             after.fill(Qt::red);

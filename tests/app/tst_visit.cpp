@@ -9,6 +9,7 @@
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
 #include "forms/Form1.h"
+#include "page/PageStore.h"
 #include "forms/Form2.h"
 #include "art/Artwork.h"
 #include "platform/desktop/MessageBox.h"
@@ -71,6 +72,10 @@ void Exit(const Form1 &form)
 class TestVisit : public QObject {
     Q_OBJECT
 
+    // The pages left, as the program keeps them for its run: a case may
+    // leave its window loaded for the next to unload.
+    PageStore keptPages;
+
     FakeWaveOutput sounds_;
     FakeMidiCommandLayer music_;
     QList<Platform::MessageBoxRequest> questions_;
@@ -110,11 +115,11 @@ class TestVisit : public QObject {
 
     void ExpectCanvasShows(int season)
     {
-        Disegna *d = Disegna::Get();
+        Disegna *d = Disegna::Loaded();
         Form2 *store = Form2::Get();
         ImageControl *const images[4] = {store->Image1, store->Image2, store->Image3, store->Image4};
         QCOMPARE(d->GetPicture().get(), images[season]->GetPicture().get());
-        QVERIFY(SameImage(d->TheCanvas()->PersistentImage(), CleanCanvas(*images[season]->GetPicture())));
+        QVERIFY(SameImage(d->TheCanvas()->Page()->Image(), CleanCanvas(*images[season]->GetPicture())));
     }
 
     static void Click(QWidget *w, Qt::MouseButton button = Qt::LeftButton, QPoint at = QPoint(4, 4))
@@ -137,7 +142,7 @@ private slots:
 
     void wholeVisit()
     {
-        Form1 form;
+        Form1 form(keptPages);
         QVERIFY(form.Load());
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::qWait(20);
@@ -149,7 +154,7 @@ private slots:
         QCOMPARE(TakeSounds(), (QByteArrayList{Conferma, Flop}));
         ExpectSeasonMusic(0);
         QVERIFY(Disegna::IsLoaded());
-        Disegna *d = Disegna::Get();
+        Disegna *d = Disegna::Loaded();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QTest::qWait(20);
         QVERIFY(d->isVisible());
@@ -157,22 +162,22 @@ private slots:
         // Placed by the program itself, it belongs to no other window.
         QCOMPARE(d->windowHandle()->transientParent(), nullptr);
         ExpectCanvasShows(0);
-        QCOMPARE(d->TheCanvas()->FillColor(), 0u);
+        QCOMPARE(d->TheCanvas()->Page()->FillColor(), 0u);
 
         // A red pencil, a left-button fill in the sky, a right-button fill on the wall.
         Click(Pencil(d, 10));
         QCOMPARE(TakeSounds(), QByteArrayList{Flop});
-        QCOMPARE(d->TheCanvas()->FillColor(), 0x0000FFu);
+        QCOMPARE(d->TheCanvas()->Page()->FillColor(), 0x0000FFu);
         const auto *indicator = Controls::Named<ImageControl>(d, QStringLiteral("Image17"));
         QCOMPARE(indicator->GetPicture().get(), Pencil(d, 10)->GetPicture().get());
         const QPoint sky(260, 45), wall(150, 250);
-        QCOMPARE(d->TheCanvas()->PersistentImage().pixelColor(sky), QColor(Qt::white));
+        QCOMPARE(d->TheCanvas()->Page()->Image().pixelColor(sky), QColor(Qt::white));
         Click(d->TheCanvas(), Qt::LeftButton, sky);
-        QCOMPARE(d->TheCanvas()->PersistentImage().pixelColor(sky), QColor(255, 0, 0));
-        QCOMPARE(d->TheCanvas()->PersistentImage().pixelColor(wall), QColor(Qt::white));
+        QCOMPARE(d->TheCanvas()->Page()->Image().pixelColor(sky), QColor(255, 0, 0));
+        QCOMPARE(d->TheCanvas()->Page()->Image().pixelColor(wall), QColor(Qt::white));
         Click(Pencil(d, 11));
         Click(d->TheCanvas(), Qt::RightButton, wall);
-        QCOMPARE(d->TheCanvas()->PersistentImage().pixelColor(wall), QColor(0, 128, 0));
+        QCOMPARE(d->TheCanvas()->Page()->Image().pixelColor(wall), QColor(0, 128, 0));
         QCOMPARE(TakeSounds(), QByteArrayList{Flop});
 
         // The other seasons while the window stays loaded: no reload, no
@@ -181,22 +186,22 @@ private slots:
             Click(SeasonButton(form, season));
             QCOMPARE(TakeSounds(), QByteArrayList{Conferma});
             ExpectSeasonMusic(season);
-            QCOMPARE(Disegna::Get(), d);
-            QCOMPARE(d->TheCanvas()->FillColor(), 0x008000u);
+            QCOMPARE(Disegna::Loaded(), d);
+            QCOMPARE(d->TheCanvas()->Page()->FillColor(), 0x008000u);
             ExpectCanvasShows(season);
         }
 
         // Restart clears the fills and keeps the colour.
         Click(d->TheCanvas(), Qt::LeftButton, sky);
-        QVERIFY(!SameImage(d->TheCanvas()->PersistentImage(), CleanCanvas(*d->GetPicture())));
+        QVERIFY(!SameImage(d->TheCanvas()->Page()->Image(), CleanCanvas(*d->GetPicture())));
         Click(Control(d, QStringLiteral("Command2")));
         QCOMPARE(TakeSounds(), QByteArrayList{Flop});
         ExpectCanvasShows(3);
-        QCOMPARE(d->TheCanvas()->FillColor(), 0x008000u);
+        QCOMPARE(d->TheCanvas()->Page()->FillColor(), 0x008000u);
 
         // Print: one page into the test's printer, nothing else changes.
         Click(d->TheCanvas(), Qt::LeftButton, sky);
-        const QImage beforePrint = d->TheCanvas()->PersistentImage();
+        const QImage beforePrint = d->TheCanvas()->Page()->Image();
         Click(Control(d, QStringLiteral("Command1")));
         QVERIFY(Platform::WaitForQueuedPrints(std::chrono::seconds(30)));
         QFile pdf(pdfDir_.filePath(QStringLiteral("page.pdf")));
@@ -204,7 +209,7 @@ private slots:
         const QByteArray pdfBytes = pdf.readAll();
         QVERIFY(pdfBytes.startsWith("%PDF"));
         QCOMPARE(pdfBytes.count("/Type /Page\n") + pdfBytes.count("/Type /Page\r") + pdfBytes.count("/Type /Page "), 1);
-        QVERIFY(SameImage(d->TheCanvas()->PersistentImage(), beforePrint));
+        QVERIFY(SameImage(d->TheCanvas()->Page()->Image(), beforePrint));
         QVERIFY(TakeSounds().isEmpty());
         QVERIFY(TakeMusic().isEmpty());
 
@@ -223,9 +228,9 @@ private slots:
         Click(SeasonButton(form, 3));
         QCOMPARE(TakeSounds(), (QByteArrayList{Conferma, Flop}));
         ExpectSeasonMusic(3);
-        Disegna *again = Disegna::Get();
+        Disegna *again = Disegna::Loaded();
         ExpectCanvasShows(3);
-        QCOMPARE(again->TheCanvas()->FillColor(), 0u);
+        QCOMPARE(again->TheCanvas()->Page()->FillColor(), 0u);
         QVERIFY(SameImage(*Controls::Named<ImageControl>(again, QStringLiteral("Image17"))->GetPicture(),
                           *Artwork::LoadBlackPencil()));
 
@@ -259,14 +264,14 @@ private slots:
         TakeMusic();
         Platform::SetCanPlaceWindowsForTest(false);
         const auto restore = qScopeGuard([] { Platform::SetCanPlaceWindowsForTest(std::nullopt); });
-        Form1 form;
+        Form1 form(keptPages);
         form.move(5, 6);
         QVERIFY(form.Load());
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.pos(), QPoint(5, 6));
 
         Click(SeasonButton(form, 1));
-        Disegna *d = Disegna::Get();
+        Disegna *d = Disegna::Loaded();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QCOMPARE(d->windowHandle()->transientParent(), form.windowHandle());
         QCOMPARE(d->pos(), QPoint(0, 0)); // wherever the platform put it unasked
@@ -274,7 +279,7 @@ private slots:
         Click(Pencil(d, 10));
         const QPoint sky(260, 45);
         Click(d->TheCanvas(), Qt::LeftButton, sky);
-        QCOMPARE(d->TheCanvas()->PersistentImage().pixelColor(sky), QColor(255, 0, 0));
+        QCOMPARE(d->TheCanvas()->Page()->Image().pixelColor(sky), QColor(255, 0, 0));
 
         Click(Control(d, QStringLiteral("AniPushButton1_0")), Qt::LeftButton, QPoint(16, 16));
         QVERIFY(!Disegna::IsLoaded());
@@ -287,7 +292,7 @@ private slots:
 
     void unexpectedSeasonIndexEnds()
     {
-        Form1 form;
+        Form1 form(keptPages);
         ended_ = 0;
         questions_.clear();
         TakeSounds();

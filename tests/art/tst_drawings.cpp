@@ -381,7 +381,10 @@ private slots:
         QVERIFY(gen.waitForFinished(120000));
         QCOMPARE(gen.exitStatus(), QProcess::NormalExit);
         QCOMPARE(gen.exitCode(), 0);
-        for (const char *file : Files) {
+        const char *const parts[] = {"spring.parts", "summer.parts", "autumn.parts", "winter.parts"};
+        std::vector<const char *> files(std::begin(Files), std::end(Files));
+        files.insert(files.end(), std::begin(parts), std::end(parts));
+        for (const char *file : files) {
             const QByteArray made = ReadAll(QDir(dir.path()).filePath(QLatin1String(file)));
             const QByteArray committed = ReadAll(QStringLiteral(SOURCE_DIR "/art/") + QLatin1String(file));
             QVERIFY2(!made.isEmpty(), file);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The colouring window's surface on its own: its keyboard cursor, the
 // presses it reports, its mark, and what it is to assistive technology.
+#include "canvas/AccessibleCanvas.h"
 #include "canvas/Canvas.h"
 #include "support/Drawings.h"
+#include "support/HighlightShown.h"
 #include "support/Repaints.h"
 
 #include <QAccessible>
@@ -37,14 +39,15 @@ Picture Grid()
 // A plain window with a canvas over it, showing a drawing.
 struct Fixture {
     QWidget window;
-    PageHistory history;
+    PageStore pages;
+    PageDocument page{QSize(730, 517), Canvas::VisibleRect, pages};
     Canvas *canvas;
     QStringList said;
     explicit Fixture(const Picture &picture = Drawings::Synthetic())
     {
         window.resize(730, 517);
-        canvas = new Canvas(&window, window.size(), history);
-        canvas->SetPicture(picture);
+        canvas = new Canvas(&window, window.size(), &page);
+        canvas->Page()->SetPicture(picture);
         QObject::connect(canvas, &Canvas::Announce, canvas, [this](const QString &sentence) { said << sentence; });
         window.show();
     }
@@ -65,6 +68,12 @@ class TestCanvas : public QObject {
     Q_OBJECT
 
 private slots:
+    // What the program installs at start-up, for what these cases read.
+    void initTestCase()
+    {
+        QAccessible::installFactory(&AccessibleCanvas::Factory);
+    }
+
     // Shift with an arrow moves the cursor a pixel, Ctrl ten, and never out
     // of the part of the canvas in view.
     void fineMovesWithinTheView_data()
@@ -154,6 +163,19 @@ private slots:
             stops << area;
         }
         QCOMPARE(stops.size(), 9); // round them all
+        // In reading order: from the middle box, Page Down goes to the one
+        // at its right, Page Up back and to the one at its left.
+        const auto box = [&](int column, int row) { return model.AreaAt(QPoint(100 + 168 * column, 90 + 144 * row)); };
+        f.canvas->SetCursorPosition(Middle);
+        QTest::keyClick(f.canvas, Qt::Key_PageDown);
+        QCOMPARE(model.AreaAt(f.canvas->CursorPosition()), box(2, 1));
+        QTest::keyClick(f.canvas, Qt::Key_PageUp);
+        QTest::keyClick(f.canvas, Qt::Key_PageUp);
+        QCOMPARE(model.AreaAt(f.canvas->CursorPosition()), box(0, 1));
+        // Round the ends: before the first box comes the last.
+        f.canvas->SetCursorPosition(QPoint(100, 90));
+        QTest::keyClick(f.canvas, Qt::Key_PageUp);
+        QCOMPARE(model.AreaAt(f.canvas->CursorPosition()), box(2, 2));
         f.canvas->SetCursorPosition(QPoint(192, 240));
         f.said.clear();
         QTest::keyClick(f.canvas, Qt::Key_Right, Qt::ShiftModifier);
@@ -203,23 +225,23 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, presses);
         Fixture f;
+        f.page.SetFillColor(0x0000FF); // red, as &H00BBGGRR
         f.canvas->SetCursorPosition(Middle);
-        QSignalSpy down(f.canvas, &Canvas::MouseDown);
+        QSignalSpy changed(&f.page, &PageDocument::Changed);
         QTest::keyClick(f.canvas, Qt::Key(key));
-        QCOMPARE(down.count(), presses);
-        if (presses) {
-            QCOMPARE(down.at(0).at(0).toInt(), int(Qt::LeftButton));
-            const QPointF at(down.at(0).at(2).toFloat(), down.at(0).at(3).toFloat());
-            QCOMPARE(QPoint(int(at.x()), int(at.y())), Middle);
-        }
+        QCOMPARE(changed.count(), presses);
+        QCOMPARE(f.page.Image().pixel(Middle), presses ? qRgb(255, 0, 0) : White);
+        QCOMPARE(f.said, presses ? QStringList{QStringLiteral("Colorata di rosso")} : QStringList{});
         QCOMPARE(f.canvas->CursorPosition(), Middle);
         // Held down, the key repeats; the press does not.
-        f.canvas->SetCursorPosition(Middle);
+        f.page.SetFillColor(0xC00000); // blue
         QTest::keyPress(f.canvas, Qt::Key(key));
         QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
         QCoreApplication::sendEvent(f.canvas, &repeat);
         QTest::keyRelease(f.canvas, Qt::Key(key));
-        QCOMPARE(down.count(), 2 * presses);
+        QCOMPARE(changed.count(), 2 * presses);
+        // The page's fill style is transparent again between presses.
+        QCOMPARE(f.page.FillStyle(), 1);
     }
 
     // The mark shows only with the focus, leaves the pixel and its
@@ -302,10 +324,10 @@ private slots:
         const QRect box(27, 27, 165, 141);
         f.canvas->SetCursorPosition(box.center());
         QCoreApplication::processEvents();
-        f.canvas->SetFillStyle(0);
-        f.canvas->SetFillColor(0x0000FF); // red, as &H00BBGGRR
+        f.canvas->Page()->SetFillStyle(0);
+        f.canvas->Page()->SetFillColor(0x0000FF); // red, as &H00BBGGRR
         const QRegion repainted = Repainted(f.canvas, [&] {
-            f.canvas->ExtFloodFill(box.center().x(), box.center().y(), 0xFFFFFF);
+            f.canvas->Page()->ExtFloodFill(box.center().x(), box.center().y(), 0xFFFFFF);
         });
         QVERIFY(!repainted.isEmpty());
         QVERIFY2((box | Canvas::MarkRect(box.center())).contains(repainted.boundingRect()),
@@ -317,9 +339,29 @@ private slots:
         QCOMPARE(f.Shown().pixel(box.center() + QPoint(40, 40)), qRgb(255, 0, 0));
     }
 
+    // On every area to colour of every page, enough of the highlight shows
+    // round the cursor's mark for a child to see which area a press fills:
+    // the snowflakes and the smallest shapes are ringed.
+    void highlightShowsOnEveryArea()
+    {
+        for (int season = 0; season < 4; ++season) {
+            Fixture f(Drawings::Season(season));
+            QVERIFY(f.Focus());
+            const HighlightShown::Least least = HighlightShown::OverThePage(*f.canvas);
+            qInfo("season %d: %d pixels of the highlight show, at least", season, least.pixels);
+            QVERIFY2(least.pixels >= 20, qPrintable(QStringLiteral("season %1: %2 pixels at %3,%4")
+                                                        .arg(season)
+                                                        .arg(least.pixels)
+                                                        .arg(f.canvas->Model().Anchor(least.area).x())
+                                                        .arg(f.canvas->Model().Anchor(least.area).y())));
+        }
+    }
+
     void accessibleCanvas()
     {
-        Fixture f;
+        Fixture f(Grid());
+        const PageModel &model = f.canvas->Model();
+        const auto box = [&](int column, int row) { return model.AreaAt(QPoint(100 + 168 * column, 90 + 144 * row)); };
         f.canvas->SetCursorPosition(QPoint(300, 80));
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(f.canvas);
         QVERIFY(iface);
@@ -327,9 +369,9 @@ private slots:
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Disegno da colorare"));
         // Read afresh each time it is asked: what a screen reader says on
         // coming to the drawing.
-        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Area bianca grande, tutt'intorno, 1 di 2"));
+        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Area bianca grande, in alto, 2 di 9"));
         f.canvas->SetCursorPosition(Middle);
-        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Area bianca grande, al centro, 2 di 2"));
+        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Area bianca grande, al centro, 5 di 9"));
         // Only the part in view counts as where it shows.
         QCOMPARE(iface->rect(), QRect(f.canvas->mapToGlobal(QPoint(25, 25)), QSize(503, 431)));
 
@@ -341,14 +383,20 @@ private slots:
             QVERIFY2(names.contains(name), qPrintable(name));
         QCOMPARE(actions->localizedActionName(QAccessibleActionInterface::pressAction()), QStringLiteral("Colora"));
         QCOMPARE(actions->localizedActionName(QStringLiteral("NextArea")), QStringLiteral("Area successiva"));
-        QSignalSpy down(f.canvas, &Canvas::MouseDown);
+        QCOMPARE(actions->localizedActionName(QStringLiteral("PreviousArea")), QStringLiteral("Area precedente"));
+        // Press fills the box under the cursor on the page itself, no window
+        // in between.
+        f.page.SetFillColor(0x00C000); // green
         actions->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(down.count(), 1);
-        const PageModel &model = f.canvas->Model();
+        QCOMPARE(f.page.Image().pixel(Middle), qRgb(0, 192, 0));
+        QCOMPARE(f.page.Image().pixel(QPoint(100, 90)), White);
+        // Nine boxes: the one before the middle is not the one after it.
         actions->doAction(QStringLiteral("PreviousArea"));
-        QCOMPARE(f.canvas->CursorPosition(), model.Anchor(model.AreaAt(QPoint(300, 80)))); // the sky
+        QCOMPARE(model.AreaAt(f.canvas->CursorPosition()), box(0, 1));
         actions->doAction(QStringLiteral("NextArea"));
-        QCOMPARE(f.canvas->CursorPosition(), model.Anchor(model.AreaAt(Middle)));
+        actions->doAction(QStringLiteral("NextArea"));
+        QCOMPARE(model.AreaAt(f.canvas->CursorPosition()), box(2, 1));
+        QCOMPARE(f.canvas->CursorPosition(), model.Anchor(box(2, 1)));
     }
 };
 

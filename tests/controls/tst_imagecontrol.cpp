@@ -10,6 +10,12 @@ class TestImageControl : public QObject {
     Q_OBJECT
 
 private slots:
+    // What the program installs at start-up, for what these cases read.
+    void initTestCase()
+    {
+        QAccessible::installFactory(&ImageControl::AccessibleFactory);
+    }
+
     void drawsStretchedOrUnscaled()
     {
         QImage img(2, 1, QImage::Format_RGB32);

@@ -54,6 +54,11 @@ CANVAS_SEARCH = CANVAS_IN_VIEW.inset(5)
 # The keys on the drawing: an arrow goes to the next area to colour that
 # way, Page Down to the next one; Shift with an arrow moves a pixel, Ctrl ten.
 AREA_KEYS = {"right": "Right", "left": "Left", "up": "Up", "down": "Down", "next": "Next", "previous": "Prior"}
+# On the spring page: where the cursor starts, on the house wall, a pixel
+# of the roof right above the wall, and one of the sky.
+SPRING_WALL_XY = (230, 224)
+SPRING_ROOF_XY = (150, 225)
+SPRING_SKY_XY = (30, 30)
 PENCIL_X = 600
 PENCIL_Y = {3: 88, 10: 312, 11: 344}
 PENCIL_RGB = {3: (0, 0, 192), 10: (255, 0, 0), 11: (0, 128, 0)}
@@ -99,10 +104,13 @@ def cursor_keys(start, end):
 
 # ---- Accessible names ------------------------------------------------------
 CANVAS_NAME = "Disegno da colorare"
-# What the canvas says of the area under its cursor: "Area bianca grande,
-# al centro, 3 di 38" (its colour, its size, where it lies, and its place
-# in Page Down's order).
-CANVAS_AREA = r"Area (\w[\w ]*?)( grande| piccola)?, (.+, \d+ di \d+)"
+# What the canvas says of the area under its cursor on a season's page:
+# the part of the drawing, its colour, where it lies when other parts share
+# its name, and which of those that sound the same ("Il tetto, bianco";
+# "Un petalo, bianco, in basso a destra, 2 di 4").
+CANVAS_PART = r"((?:Il|Lo|La|L'|Le|Un|Una) ?[^,]+), (\w[\w ]*?)((?:, (?:in |a |al |tutt')[^,]*)?)((?:, \d+ di \d+)?)"
+# The part the cursor starts on, on every page.
+START_PART = "Il muro della casa"
 CANVAS_ACTIONS = "Press, NextArea, PreviousArea, SetFocus"
 PENCIL_NAMES = ("marrone", "arancione", "blu", "rosa salmone", "gialla", "grigio chiaro", "grigia",
                 "verde oliva", "rosa chiaro", "rossa", "verde scuro", "verde", "bianca", "azzurro chiaro")

@@ -143,9 +143,20 @@ class Brindolia:
         self.answer(box, False)
         assert self.gone(L.QUESTION_TITLE), "the question stays open after No"
 
+    def caught_up(self, what="after the last input"):
+        """Waits until the program has handled every input given so far and
+        what it set off, and the window manager every window it showed:
+        then a check that something did not happen proves it did not."""
+        windows = self.x.windows(self.pid) or self.x.windows(self.pid, visible=False)
+        if windows and self.x.caught_up(windows[0], self.program):
+            return
+        assert self.program.alive(), f"the program ended {what}: {self.program.output()}"
+        raise AssertionError(f"the program did not answer {what}")
+
     def still_runs(self, what="on No"):
-        # Nothing should happen: a short pause lets a wrong exit show.
-        time.sleep(0.5)
+        # A wrong exit comes from handling the input: once the program has
+        # handled everything since, it has had its chance.
+        self.caught_up(what)
         assert self.program.alive(), f"the program ended {what}"
 
     def end_normally(self):

@@ -36,6 +36,17 @@ def size(box):
     return (box[2] - box[0], box[3] - box[1]) if box else (0, 0)
 
 
+class OnScreen:
+    """A window's area as the screen shows it, with a menu open over it."""
+
+    def __init__(self, display, window):
+        self.display = display
+        self.window = window
+
+    def grab(self):
+        return self.display.grab(self.window.inner())
+
+
 class Switch:
     """The one key, and the highlight it answers to."""
 
@@ -116,8 +127,11 @@ def test_one_switch_visit(app, case, x):
     switch.tap_on(colouring, "the back button", lambda box: contains(box, back) and size(box)[0] <= 400)
     assert b.gone(L.COLOUR_TITLE), "the back button chosen by the switch left the colouring window open"
 
-    # "Esci" on the menu bar, then Yes, the second of the question's buttons.
-    switch.tap_on(main, "Esci", lambda box: box[1] < menu)
+    # "Esci" framed in the File menu, open under the menu bar at the left,
+    # then Yes, the second of the question's buttons.
+    in_menu = lambda box: box[1] >= menu and box[0] < 40 and size(box)[1] <= 40
+    esci = switch.tap_on(OnScreen(x, main), "Esci in the open File menu", in_menu)
+    case.note(f"Esci framed at {esci}, {size(esci)}")
     box = b.window(L.QUESTION_TITLE, 10)
     no = wait_until(lambda: highlight(box), STEP_LIMIT, "the question shows no highlight")
     switch.last = no

@@ -109,6 +109,27 @@ def test_keyboard_visit(app, case, cups):
     assert b.program.wait_exit(10), "the program still runs 10 s after Yes"
 
 
+def test_up_from_the_wall_to_the_roof(app, case):
+    """On the spring page the cursor starts on the house wall; one Up takes
+    it to the roof right above the wall, not past the roof to the sky: Space
+    then fills the roof, and the wall and the sky stay white."""
+    b = app()
+    main = b.wait_main()
+    main.keys("Tab", "Tab", "Tab", "Return")
+    colouring = b.colouring = b.window(L.COLOUR_TITLE, 10)
+    b.within(now(), 5000, "the spring page shows", lambda: same_page(colouring.grab(), "spring"))
+    blue = L.PENCIL_RGB[L.BLUE]
+    indicator = colouring.grab().crop(L.INDICATOR.box())
+    colouring.keys(*L.tabs("palette"), *["Down"] * L.PALETTE_STEPS[L.BLUE], "Return")
+    b.within(now(), 3000, "the blue pencil is chosen",
+             lambda: pixels_differ(colouring.grab().crop(L.INDICATOR.box()), indicator) != 0)
+    colouring.keys(*L.tabs("canvas", "palette"), L.AREA_KEYS["up"], "space")
+    b.within(now(), 3000, "Up and Space fill the roof", lambda: colouring.pixel(*L.SPRING_ROOF_XY) == blue)
+    shot = case.save(colouring.grab(), "roof")
+    assert shot.getpixel(L.SPRING_WALL_XY) == L.WHITE, "the wall was filled"
+    assert shot.getpixel(L.SPRING_SKY_XY) == L.WHITE, "the sky was filled"
+
+
 # ---- An assistive technology ---------------------------------------------------
 
 @pytest.fixture
@@ -154,7 +175,7 @@ def test_accessible_visit(app, case, cups, a11y, client):
               f"push button | {L.BACK_NAME} | actions: Press, SetFocus",
               f"push button | {L.RESTART_NAME} | actions: Press, SetFocus",
               f"push button | {L.PRINT_NAME} | actions: Press, SetFocus")
-    canvas_line = f"canvas | {L.CANVAS_NAME} | actions: {L.CANVAS_ACTIONS} | Area "
+    canvas_line = f"canvas | {L.CANVAS_NAME} | actions: {L.CANVAS_ACTIONS} | {L.START_PART}, bianco"
     assert any(line.strip().startswith(canvas_line) for line in tree), "the canvas has not its actions and description"
 
     # A pencil: the indicator names its colour. The blue pencil's picture
@@ -162,27 +183,28 @@ def test_accessible_visit(app, case, cups, a11y, client):
     ui.do("push button", "Matita blu", "Press")
     assert ui.wait("image", L.INDICATOR_NAME.format("blu"), 5), "the indicator does not name the blue colour"
 
-    # The canvas: from the area under the cursor to the next large white
-    # one, then a fill there, seen on the screen and told by the canvas.
+    # The canvas: from the area under the cursor on to the sky, each told
+    # by the part it is, then a fill there, seen on the screen and told by
+    # the canvas.
     description = ui.get("canvas", L.CANVAS_NAME).description
     case.note(f"canvas: {description}")
     found = None
-    for _ in range(60):
+    for _ in range(120):
         ui.do("canvas", L.CANVAS_NAME, "NextArea")
         description = ui.get("canvas", L.CANVAS_NAME).description
-        m = re.fullmatch(L.CANVAS_AREA, description)
-        assert m, f"the canvas tells no area: {description}"
-        if m.group(1) == "bianca" and m.group(2) == " grande":
-            found = m.group(3)
+        m = re.fullmatch(L.CANVAS_PART, description)
+        assert m, f"the canvas tells no part: {description}"
+        if m.group(1) == "Il cielo" and m.group(2) == "bianco":
+            found = m.group(1)
             break
-    assert found, f"no large white area reached: {description}"
+    assert found, f"the sky was not reached: {description}"
     case.note(f"canvas: {description}")
     assert count_colour(case.save(colouring.grab(), "before-fill"), L.PENCIL_RGB[L.BLUE], L.CANVAS_IN_VIEW) == 0
     ui.do("canvas", L.CANVAS_NAME, "Press")
     b.within(now(), 5000, "the fill shows",
              lambda: count_colour(colouring.grab(), L.PENCIL_RGB[L.BLUE], L.CANVAS_IN_VIEW) > 2000)
-    assert ui.get("canvas", L.CANVAS_NAME).description == f"Area blu grande, {found}", \
-        "the canvas does not describe the filled area as blue"
+    assert ui.get("canvas", L.CANVAS_NAME).description == f"{found}, blu", \
+        "the canvas does not describe the filled sky as blue"
 
     # Print, back.
     ui.do("push button", L.PRINT_NAME, "Press")

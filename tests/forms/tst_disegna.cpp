@@ -4,6 +4,7 @@
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
 #include "forms/Form1.h"
+#include "page/PageStore.h"
 #include "art/Artwork.h"
 #include "platform/print/PrintService.h"
 #include "platform/desktop/WindowServices.h"
@@ -96,7 +97,7 @@ private slots:
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(window->TheCanvas()->FillColor(), 0u);
+        QCOMPARE(window->TheCanvas()->Page()->FillColor(), 0u);
         QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
         const QList<QSize> iconSizes = window->windowIcon().availableSizes();
         QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));
@@ -104,9 +105,10 @@ private slots:
 
     void loadStartsClean()
     {
-        Disegna *window = Disegna::Get();
+        Disegna *window = Disegna::Get(ColouringWindow::Pages());
         QVERIFY(Disegna::IsLoaded());
-        QCOMPARE(Disegna::Get(), window);
+        QCOMPARE(Disegna::Get(ColouringWindow::Pages()), window);
+        QCOMPARE(Disegna::Loaded(), window);
         // The Load restarts the drawing: one FLOP, asynchronous.
         QCOMPARE(sounds_->names, QByteArrayList{"suoni\\FLOP.wav"});
         QCOMPARE(sounds_->flagsSeen, QList<unsigned>{1u});
@@ -115,8 +117,8 @@ private slots:
         QVERIFY(window->GetPicture());
         QVERIFY(window->GetPicture() != store);
         QCOMPARE(*window->GetPicture(), *store);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), CleanCanvas(window->GetPicture()));
-        QCOMPARE(window->TheCanvas()->FillColor(), 0u);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), CleanCanvas(window->GetPicture()));
+        QCOMPARE(window->TheCanvas()->Page()->FillColor(), 0u);
         QCOMPARE(*Indicator(window)->GetPicture(), *Artwork::LoadBlackPencil());
         QVERIFY(Indicator(window)->Stretch());
     }
@@ -240,21 +242,21 @@ private slots:
     {
         Disegna *window = Shown();
         Canvas *canvas = window->TheCanvas();
-        const QImage clean = canvas->PersistentImage();
-        canvas->SetFillColor(0x0000FF);
-        QCOMPARE(canvas->FillStyle(), 1);
-        canvas->ExtFloodFill(Wall.x(), Wall.y(), 0xFFFFFF);
-        QCOMPARE(canvas->PersistentImage(), clean);
-        canvas->SetFillStyle(0);
-        canvas->ExtFloodFill(Wall.x(), Wall.y(), 0xFFFFFF);
+        const QImage clean = canvas->Page()->Image();
+        canvas->Page()->SetFillColor(0x0000FF);
+        QCOMPARE(canvas->Page()->FillStyle(), 1);
+        canvas->Page()->ExtFloodFill(Wall.x(), Wall.y(), 0xFFFFFF);
+        QCOMPARE(canvas->Page()->Image(), clean);
+        canvas->Page()->SetFillStyle(0);
+        canvas->Page()->ExtFloodFill(Wall.x(), Wall.y(), 0xFFFFFF);
         QImage red = clean;
         Reference::Fill(red, Wall, qRgb(255, 0, 0));
-        QCOMPARE(canvas->PersistentImage(), red);
-        canvas->SetFillStyle(1);
+        QCOMPARE(canvas->Page()->Image(), red);
+        canvas->Page()->SetFillStyle(1);
         ClickAt(window, Sky);
-        QCOMPARE(canvas->FillStyle(), 1);
+        QCOMPARE(canvas->Page()->FillStyle(), 1);
         Reference::Fill(red, Sky, qRgb(255, 0, 0));
-        QCOMPARE(canvas->PersistentImage(), red);
+        QCOMPARE(canvas->Page()->Image(), red);
     }
 
     void pencils_data()
@@ -296,18 +298,18 @@ private slots:
 
         // A click anywhere on the picture, here its top-left corner.
         ClickAt(window, InClient(window, pencil).topLeft() + QPoint(1, 1));
-        QCOMPARE(window->TheCanvas()->FillColor(), colour);
+        QCOMPARE(window->TheCanvas()->Page()->FillColor(), colour);
         QCOMPARE(Indicator(window)->GetPicture(), pencil->GetPicture()); // the same object
         QCOMPARE(sounds_->names, QByteArrayList{"suoni\\FLOP.wav"});
         // Twice: the sound again, nothing else.
         ClickAt(window, InClient(window, pencil).center());
         QCOMPARE(sounds_->names.size(), 2);
-        QCOMPARE(window->TheCanvas()->FillColor(), colour);
+        QCOMPARE(window->TheCanvas()->Page()->FillColor(), colour);
 
         // The fill paints the value, whatever the picture shows.
         ClickAt(window, Sky);
         const QRgb rgb = qRgb(int(colour & 0xff), int((colour >> 8) & 0xff), int(colour >> 16));
-        QCOMPARE(window->TheCanvas()->PersistentImage().pixel(Sky), colour == 0xFFFFFF ? White : rgb);
+        QCOMPARE(window->TheCanvas()->Page()->Image().pixel(Sky), colour == 0xFFFFFF ? White : rgb);
     }
 
     void fillsWithEveryButton_data()
@@ -323,10 +325,10 @@ private slots:
         QFETCH(Qt::MouseButton, button);
         Disegna *window = Shown();
         Click(Pencil(window, 10));
-        QImage expected = window->TheCanvas()->PersistentImage();
+        QImage expected = window->TheCanvas()->Page()->Image();
         Reference::Fill(expected, Wall, qRgb(255, 0, 0));
         const QRegion repainted = Repainted(window->TheCanvas(), [&] { ClickAt(window, Wall, button); });
-        QCOMPARE(window->TheCanvas()->PersistentImage(), expected);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), expected);
         // Only the filled rectangle is repainted.
         QCOMPARE(repainted, QRegion(104, 134, 252, 272));
         QTRY_COMPARE(window->grab().toImage().pixel(Wall), qRgb(255, 0, 0));
@@ -335,29 +337,29 @@ private slots:
     void fillSequence()
     {
         Disegna *window = Shown();
-        QImage expected = window->TheCanvas()->PersistentImage();
+        QImage expected = window->TheCanvas()->Page()->Image();
         // Black before any pencil; the whole outline with the frame.
         ClickAt(window, QPoint(101, 200));
-        QCOMPARE(window->TheCanvas()->PersistentImage(), expected); // black on black
+        QCOMPARE(window->TheCanvas()->Page()->Image(), expected); // black on black
         Click(Pencil(window, 3));
         ClickAt(window, QPoint(101, 200));
         Reference::Fill(expected, QPoint(101, 200), qRgb(0, 0, 192));
-        QCOMPARE(window->TheCanvas()->PersistentImage(), expected);
-        QCOMPARE(window->TheCanvas()->PersistentImage().pixel(0, 0), qRgb(0, 0, 192)); // under the bars too
+        QCOMPARE(window->TheCanvas()->Page()->Image(), expected);
+        QCOMPARE(window->TheCanvas()->Page()->Image().pixel(0, 0), qRgb(0, 0, 192)); // under the bars too
         // The sky, including the strip under the bars, then refilled.
         ClickAt(window, QPoint(26, 26));
         Reference::Fill(expected, QPoint(26, 26), qRgb(0, 0, 192));
-        QCOMPARE(window->TheCanvas()->PersistentImage(), expected);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), expected);
         Click(Pencil(window, 12));
         ClickAt(window, Sky);
         Reference::Fill(expected, Sky, qRgb(0, 192, 0));
-        QCOMPARE(window->TheCanvas()->PersistentImage(), expected);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), expected);
         // The dark grey beyond the drawing is a surface like any other.
         window->SetPicture(std::make_shared<const QImage>());
         ClickAt(window, QPoint(300, 300));
         QImage green(730, 517, QImage::Format_RGB32);
         green.fill(qRgb(0, 192, 0));
-        QCOMPARE(window->TheCanvas()->PersistentImage(), green);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), green);
     }
 
     void pressesOnControlsFillNothing_data()
@@ -384,9 +386,9 @@ private slots:
         Disegna *window = Shown(std::make_shared<const QImage>(white));
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
             ClickAt(window, point, button);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), white);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), white);
         QVERIFY(sounds_->names.isEmpty());
-        QCOMPARE(window->TheCanvas()->FillColor(), 0u);
+        QCOMPARE(window->TheCanvas()->Page()->FillColor(), 0u);
     }
 
     void dotStaysWhiteOverTheSky()
@@ -394,7 +396,7 @@ private slots:
         Disegna *window = Shown();
         Click(Pencil(window, 10));
         ClickAt(window, Sky);
-        QCOMPARE(window->TheCanvas()->PersistentImage().pixel(272, 32), qRgb(255, 0, 0));
+        QCOMPARE(window->TheCanvas()->Page()->Image().pixel(272, 32), qRgb(255, 0, 0));
         const QImage shown = window->grab().toImage();
         QCOMPARE(shown.pixel(272, 32), White);
         QCOMPARE(shown.pixel(273, 32), qRgb(255, 0, 0));
@@ -407,10 +409,10 @@ private slots:
         ClickAt(window, QPoint(25, 25));
         // The sky reaches under the bars, to the frame's inner corner.
         const QRgb red = qRgb(255, 0, 0);
-        QCOMPARE(window->TheCanvas()->PersistentImage().pixel(25, 25), red);
-        QCOMPARE(window->TheCanvas()->PersistentImage().pixel(16, 18), red);
-        QCOMPARE(window->TheCanvas()->PersistentImage().pixel(15, 18), Black);
-        QCOMPARE(window->TheCanvas()->PersistentImage().pixel(16, 17), Black);
+        QCOMPARE(window->TheCanvas()->Page()->Image().pixel(25, 25), red);
+        QCOMPARE(window->TheCanvas()->Page()->Image().pixel(16, 18), red);
+        QCOMPARE(window->TheCanvas()->Page()->Image().pixel(15, 18), Black);
+        QCOMPARE(window->TheCanvas()->Page()->Image().pixel(16, 17), Black);
     }
 
     void pressPositions()
@@ -422,15 +424,15 @@ private slots:
         for (const QPointF &p : {QPointF(-0.5, 3), QPointF(3, 517), QPointF(730, 3),
                                  QPointF(std::nan(""), 3), QPointF(3, std::numeric_limits<double>::infinity())}) {
             PressAt(window, p);
-            QCOMPARE(window->TheCanvas()->PersistentImage(), white);
+            QCOMPARE(window->TheCanvas()->Page()->Image(), white);
         }
-        QCOMPARE(window->TheCanvas()->Point(729.9f, 516.9f), qint64(0xFFFFFF));
-        QCOMPARE(window->TheCanvas()->Point(730.f, 0.f), qint64(-1));
+        QCOMPARE(window->TheCanvas()->Page()->Point(729.9f, 516.9f), qint64(0xFFFFFF));
+        QCOMPARE(window->TheCanvas()->Page()->Point(730.f, 0.f), qint64(-1));
         // The last pixel, reached from inside it, fills the whole canvas black.
         PressAt(window, QPointF(729.9, 516.9));
         QImage black = white;
         black.fill(Black);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), black);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), black);
     }
 
     void restart()
@@ -444,17 +446,17 @@ private slots:
         QWidget *restart = Controls::Named(window, QStringLiteral("Command2"));
         Click(restart);
         QCOMPARE(sounds_->names, QByteArrayList{"suoni\\FLOP.wav"});
-        QCOMPARE(window->TheCanvas()->PersistentImage(), CleanCanvas(window->GetPicture()));
-        QCOMPARE(window->TheCanvas()->FillColor(), 0x0000FFFFu);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), CleanCanvas(window->GetPicture()));
+        QCOMPARE(window->TheCanvas()->Page()->FillColor(), 0x0000FFFFu);
         QCOMPARE(Indicator(window)->GetPicture(), pencil);
         // On a clean drawing: the sound, and the canvas as it was.
         Click(restart);
         QCOMPARE(sounds_->names.size(), 2);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), CleanCanvas(window->GetPicture()));
+        QCOMPARE(window->TheCanvas()->Page()->Image(), CleanCanvas(window->GetPicture()));
         // Assigning the same picture again also clears.
         ClickAt(window, Sky);
         window->SetPicture(window->GetPicture());
-        QCOMPARE(window->TheCanvas()->PersistentImage(), CleanCanvas(window->GetPicture()));
+        QCOMPARE(window->TheCanvas()->Page()->Image(), CleanCanvas(window->GetPicture()));
     }
 
     void print()
@@ -464,7 +466,7 @@ private slots:
         Click(Pencil(window, 10));
         ClickAt(window, Sky);
         sounds_->names.clear();
-        const QImage before = window->TheCanvas()->PersistentImage();
+        const QImage before = window->TheCanvas()->Page()->Image();
         const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
         Platform::SetPrintToPdf(pdf);
         for (const QString &control : {QStringLiteral("Command1"), QStringLiteral("Picture1")}) {
@@ -479,8 +481,8 @@ private slots:
             QVERIFY(QRegularExpression(QStringLiteral("/Width 730\\s*/Height 517"))
                         .match(QString::fromLatin1(data)).hasMatch());
         }
-        QCOMPARE(window->TheCanvas()->PersistentImage(), before);
-        QCOMPARE(window->TheCanvas()->FillColor(), 0x000000FFu);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), before);
+        QCOMPARE(window->TheCanvas()->Page()->FillColor(), 0x000000FFu);
         QVERIFY(sounds_->names.isEmpty());
 
         // The page shows the window, scaled to the printable width and centred.
@@ -504,17 +506,18 @@ private slots:
         if (!QPrinterInfo::defaultPrinter().isNull())
             QSKIP("a default printer is set up here; no page is sent to it from a test");
         Disegna *window = Shown();
-        const QImage before = window->TheCanvas()->PersistentImage();
+        const QImage before = window->TheCanvas()->Page()->Image();
         QVERIFY(!Platform::PrintImage(window->grab().toImage()));
         Click(Controls::Named(window, QStringLiteral("Command1")));
         QVERIFY(Platform::WaitForQueuedPrints(std::chrono::seconds(30)));
-        QCOMPARE(window->TheCanvas()->PersistentImage(), before);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), before);
         QVERIFY(window->isVisible());
     }
 
     void back()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.move(0, 0);
@@ -532,15 +535,16 @@ private slots:
         QVERIFY(guard.isNull());
         // The next use loads afresh: black, the black pencil, the own picture.
         sounds_->names.clear();
-        Disegna *again = Disegna::Get();
-        QCOMPARE(again->TheCanvas()->FillColor(), 0u);
+        Disegna *again = Disegna::Get(keptPages);
+        QCOMPARE(again->TheCanvas()->Page()->FillColor(), 0u);
         QVERIFY(Indicator(again)->GetPicture() != Pencil(again, 10)->GetPicture());
         QCOMPARE(sounds_->names, QByteArrayList{"suoni\\FLOP.wav"});
     }
 
     void closeBox()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.move(3, 4);

@@ -87,7 +87,6 @@ private slots:
     void init()
     {
         sounds_ = std::make_unique<FakeWaveOutput>();
-        ColouringWindow::ForgetPages();
     }
 
     void cleanup()
@@ -128,7 +127,7 @@ private slots:
         Disegna *window = Shown();
         QVERIFY(window);
         Model model(CleanCanvas(window->GetPicture()));
-        QCOMPARE(window->TheCanvas()->PersistentImage(), model.Now());
+        QCOMPARE(window->TheCanvas()->Page()->Image(), model.Now());
 
         for (const QString &step : steps) {
             const QStringList words = step.split(QLatin1Char(' '));
@@ -159,7 +158,7 @@ private slots:
                                                              : Qt::ControlModifier | Qt::ShiftModifier);
                 model.at += model.at + 1 < model.states.size() ? 1 : 0;
             }
-            QVERIFY2(window->TheCanvas()->PersistentImage() == model.Now(), qPrintable(QStringLiteral("after \"%1\"").arg(step)));
+            QVERIFY2(window->TheCanvas()->Page()->Image() == model.Now(), qPrintable(QStringLiteral("after \"%1\"").arg(step)));
             QCOMPARE(sounds_->names, sounds);
             sounds_->names.clear();
         }
@@ -177,30 +176,30 @@ private slots:
         Disegna *window = Shown();
         QVERIFY(window);
         window->SetPicture(Comb());
-        const QImage clean = window->TheCanvas()->PersistentImage();
+        const QImage clean = window->TheCanvas()->Page()->Image();
         const QPoint teeth(100, 27); // the white rows joining every tooth
         const int pencils[] = {10, 3, 12, 10, 3};
         std::vector<QImage> after;
         for (int pencil : pencils) {
             ClickOn(window, QStringLiteral("Image%1").arg(pencil));
             Controls::ClickAt(window, teeth);
-            after.push_back(window->TheCanvas()->PersistentImage());
+            after.push_back(window->TheCanvas()->Page()->Image());
         }
         QCOMPARE(after[2].pixel(teeth), PencilRgb(12));
         for (int i = 0; i < 10; ++i)
             QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), after[2]); // the first two are forgotten
+        QCOMPARE(window->TheCanvas()->Page()->Image(), after[2]); // the first two are forgotten
 
         ClickOn(window, QStringLiteral("Command2"));
-        QCOMPARE(window->TheCanvas()->PersistentImage(), clean);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), clean);
         QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), clean); // nothing to bring back
+        QCOMPARE(window->TheCanvas()->Page()->Image(), clean); // nothing to bring back
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), after[2]);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), after[2]);
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), after[2]);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), after[2]);
         QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), clean);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), clean);
     }
 
     // Taking back a fill repaints what the fill changed, not the window.
@@ -246,7 +245,7 @@ private slots:
         Controls::ClickAt(window, Wall);
         ClickOn(window, QStringLiteral("Command2"));
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-        const QImage left = window->TheCanvas()->PersistentImage();
+        const QImage left = window->TheCanvas()->Page()->Image();
         QCOMPARE(left.pixel(Sky), PencilRgb(10)); // the history was there
         QCOMPARE(left.pixel(Wall), PencilRgb(3));
 
@@ -266,26 +265,26 @@ private slots:
             QVERIFY(!Disegna::IsLoaded());
             Settle();
             QVERIFY(old.isNull());
-            window = Disegna::Get();
+            window = Disegna::Get(ColouringWindow::Pages());
             window->show();
             window->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(window));
             window->SetPicture(Drawings::Synthetic(), season);
         }
-        const QImage clean = window->TheCanvas()->PersistentImage();
+        const QImage clean = window->TheCanvas()->Page()->Image();
         QCOMPARE(clean, CleanCanvas(window->GetPicture()));
         sounds_->names.clear();
         const QImage back = comesBack ? left : clean;
         for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
             QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-            QCOMPARE(window->TheCanvas()->PersistentImage(), back);
+            QCOMPARE(window->TheCanvas()->Page()->Image(), back);
             QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-            QCOMPARE(window->TheCanvas()->PersistentImage(), back);
+            QCOMPARE(window->TheCanvas()->Page()->Image(), back);
             QTRY_COMPARE(window->grab().toImage().pixel(Wall), back.pixel(Wall));
             QTest::keyClick(window, modifiers & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y, modifiers);
-            QCOMPARE(window->TheCanvas()->PersistentImage(), clean);
+            QCOMPARE(window->TheCanvas()->Page()->Image(), clean);
             QTest::keyClick(window, modifiers & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y, modifiers);
-            QCOMPARE(window->TheCanvas()->PersistentImage(), clean);
+            QCOMPARE(window->TheCanvas()->Page()->Image(), clean);
         }
         QVERIFY(sounds_->names.isEmpty());
     }
@@ -302,15 +301,15 @@ private slots:
             window->SetPicture(Drawings::Synthetic(), season);
             ClickOn(window, QStringLiteral("Image%1").arg(pencils[season]));
             Controls::ClickAt(window, season == 1 ? Wall : Sky);
-            left[season] = window->TheCanvas()->PersistentImage();
+            left[season] = window->TheCanvas()->Page()->Image();
         }
         window->SetPicture(Drawings::Synthetic(), 3); // nothing kept for winter
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), CleanCanvas(window->GetPicture()));
+        QCOMPARE(window->TheCanvas()->Page()->Image(), CleanCanvas(window->GetPicture()));
         for (int season : {1, 0, 2, 1}) {
             window->SetPicture(Drawings::Synthetic(), season);
             QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-            QVERIFY2(window->TheCanvas()->PersistentImage() == left[season], qPrintable(QStringLiteral("season %1").arg(season)));
+            QVERIFY2(window->TheCanvas()->Page()->Image() == left[season], qPrintable(QStringLiteral("season %1").arg(season)));
         }
     }
 };

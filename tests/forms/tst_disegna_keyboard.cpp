@@ -2,6 +2,9 @@
 // The colouring window without a mouse: the tab stops, the palette from
 // the keyboard, the canvas cursor and its jumps from area to area, what the
 // window tells assistive technology, and the keys it already had.
+#include "canvas/AccessibleCanvas.h"
+#include "platform/desktop/Announcer.h"
+#include "platform/desktop/AccessibleWindows.h"
 #include "controls/ImageControl.h"
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
@@ -78,7 +81,16 @@ class TestDisegnaKeyboard : public QObject {
     }
 
 private slots:
-    void initTestCase() { Scanner::Get().SetClock(&switchClock_); }
+    // What the program installs at start-up, for what these cases read; the
+    // switch on a hand-moved clock.
+    void initTestCase()
+    {
+        QAccessible::installFactory(&Platform::AccessibleWindowsFactory);
+        QAccessible::installFactory(&Announcer::AccessibleFactory);
+        QAccessible::installFactory(&ImageControl::AccessibleFactory);
+        QAccessible::installFactory(&AccessibleCanvas::Factory);
+        Scanner::Get().SetClock(&switchClock_);
+    }
     void cleanupTestCase() { Scanner::Get().SetClock(nullptr); }
     void init() { switchClock_.Advance(SwitchFilter::BounceTime); }
 
@@ -172,7 +184,7 @@ private slots:
         }
         // Moving is not choosing.
         QVERIFY(sounds_.names.isEmpty());
-        QCOMPARE(window->TheCanvas()->FillColor(), 0u);
+        QCOMPARE(window->TheCanvas()->Page()->FillColor(), 0u);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(FocusName(), QStringLiteral("Canvas"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
@@ -227,7 +239,7 @@ private slots:
         QCOMPARE(FocusName(), QStringLiteral("Image%1").arg(number));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QCOMPARE(sounds_.names, QByteArrayList{Flop});
-        QCOMPARE(window->TheCanvas()->FillColor(), colour);
+        QCOMPARE(window->TheCanvas()->Page()->FillColor(), colour);
         QCOMPARE(image17->GetPicture(), Pencil(window, number)->GetPicture());
         QCOMPARE(Accessible(image17)->text(QAccessible::Name), indicator);
         QCOMPARE(Accessible(image17)->role(), QAccessible::Graphic);
@@ -260,7 +272,7 @@ private slots:
         Disegna *window = Shown();
         Controls::Click(Pencil(window, 10));
         Controls::ClickAt(window, at);
-        const QImage clicked = window->TheCanvas()->PersistentImage();
+        const QImage clicked = window->TheCanvas()->Page()->Image();
         QVERIFY(clicked.pixel(at) == Red);
         window->SetPicture(window->GetPicture());
 
@@ -268,10 +280,10 @@ private slots:
         CanvasOf(window)->SetCursorPosition(at);
         QCOMPARE(CanvasOf(window)->CursorPosition(), at);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-        QCOMPARE(window->TheCanvas()->PersistentImage(), clicked);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), clicked);
         // One change, as a click is: Ctrl+Z takes it back whole.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), Drawings::CleanCanvas(window->GetPicture()));
+        QCOMPARE(window->TheCanvas()->Page()->Image(), Drawings::CleanCanvas(window->GetPicture()));
     }
 
     // The cursor stays in the canvas in view, whatever keys come.
@@ -296,7 +308,7 @@ private slots:
         QTest::keyClick(cursor, Qt::Key_Left, Qt::ShiftModifier);
         QCOMPARE(cursor->CursorPosition(), QPoint(526, 455));
         // Moving fills nothing and changes no colour.
-        QCOMPARE(window->TheCanvas()->PersistentImage(), Drawings::CleanCanvas(window->GetPicture()));
+        QCOMPARE(window->TheCanvas()->Page()->Image(), Drawings::CleanCanvas(window->GetPicture()));
         QVERIFY(sounds_.names.isEmpty());
     }
 
@@ -338,15 +350,15 @@ private slots:
         canvas->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QImage expected = Drawings::CleanCanvas(WithSpecks());
         expected.setPixel(Speck, Red);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), expected);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), expected);
         QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Puntino rosso, in basso a sinistra"));
 
         // The sky filled black (as if no pencil) joins the outline: the
         // wall alone is left to jump to; taken back, the sky is again.
-        window->TheCanvas()->SetFillColor(0x000000);
+        window->TheCanvas()->Page()->SetFillColor(0x000000);
         cursor->SetCursorPosition(QPoint(300, 80));
         QTest::keyClick(cursor, Qt::Key_Space);
-        QCOMPARE(window->TheCanvas()->PersistentImage().pixel(300, 80), Black);
+        QCOMPARE(window->TheCanvas()->Page()->Image().pixel(300, 80), Black);
         QCOMPARE(canvas->text(QAccessible::Description), QStringLiteral("Contorno nero, in alto"));
         QTest::keyClick(cursor, Qt::Key_PageDown);
         QCOMPARE(cursor->CursorPosition(), wall);
@@ -365,7 +377,7 @@ private slots:
         QVERIFY(TabTo(window, QStringLiteral("Canvas")));
         const QPoint at = CanvasOf(window)->CursorPosition();
         QTRY_COMPARE(window->grab().toImage().pixel(at + QPoint(2, 0)), Black);
-        QImage expected = window->TheCanvas()->PersistentImage().copy(Canvas::VisibleRect);
+        QImage expected = window->TheCanvas()->Page()->Image().copy(Canvas::VisibleRect);
         expected.setPixel(QPoint(272, 32) - Canvas::VisibleRect.topLeft(), White); // Image14
         QCOMPARE(window->TheCanvas()->VisiblePicture().convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
         QCOMPARE(FocusName(), QStringLiteral("Canvas"));

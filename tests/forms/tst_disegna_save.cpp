@@ -122,7 +122,7 @@ private slots:
         QTest::newRow("summer") << 1 << "Estate";
         QTest::newRow("autumn") << 2 << "Autunno";
         QTest::newRow("winter") << 3 << "Inverno";
-        QTest::newRow("no season") << int(Canvas::NoSeason) << "Disegno";
+        QTest::newRow("no season") << int(PageDocument::NoSeason) << "Disegno";
     }
 
     void savesWhatTheScreenShows()
@@ -131,7 +131,7 @@ private slots:
         QFETCH(QString, name);
         Disegna *window = Coloured(season);
         QVERIFY(window);
-        const QImage canvas = window->TheCanvas()->PersistentImage();
+        const QImage canvas = window->TheCanvas()->Page()->Image();
         const QImage shown = window->grab(Canvas::VisibleRect).toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), Canvas::VisibleRect.size());
         answer_ = Pictures() + QStringLiteral("/copia.png");
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(saved, expected);
         QCOMPARE(saved.pixel(Sky - Canvas::VisibleRect.topLeft()), qRgb(255, 0, 0));
 
-        QCOMPARE(window->TheCanvas()->PersistentImage(), canvas);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), canvas);
         QVERIFY(sounds_->names.isEmpty());
         QVERIFY(boxes_.isEmpty());
         QCOMPARE(QDir(Pictures()).entryList(QDir::Files), QStringList{QStringLiteral("copia.png")});
@@ -208,7 +208,7 @@ private slots:
         QVERIFY(window);
         QVERIFY(QDir(Pictures()).mkdir(QStringLiteral("Inverno.png")));
         answer_ = Pictures() + QLatin1Char('/') + where;
-        const QImage canvas = window->TheCanvas()->PersistentImage();
+        const QImage canvas = window->TheCanvas()->Page()->Image();
         const QStringList before = Listing(home->path());
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(boxes_.size(), 1);
@@ -217,7 +217,7 @@ private slots:
         QVERIFY2(boxes_[0].text.contains(answer_), qPrintable(boxes_[0].text));
         QVERIFY(boxes_[0].text.startsWith(QStringLiteral("Il disegno non è stato salvato")));
         QCOMPARE(Listing(home->path()), before);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), canvas);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), canvas);
         QVERIFY(sounds_->names.isEmpty());
     }
 
@@ -228,11 +228,11 @@ private slots:
         Disegna *window = Coloured(2);
         QVERIFY(window);
         QGuiApplication::clipboard()->clear();
-        const QImage canvas = window->TheCanvas()->PersistentImage();
+        const QImage canvas = window->TheCanvas()->Page()->Image();
         const QImage shown = window->grab(Canvas::VisibleRect).toImage().convertToFormat(QImage::Format_RGB32);
         QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), shown);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), canvas);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), canvas);
         QVERIFY(sounds_->names.isEmpty());
         QVERIFY(asked_.isEmpty());
     }

@@ -85,12 +85,13 @@ class TestDisegnaScaled : public QObject {
     Q_OBJECT
 
     FakeWaveOutput sounds_;
+    PageStore pages_;
     Disegna *window_ = nullptr;
 
 private slots:
     void initTestCase()
     {
-        window_ = Disegna::Get();
+        window_ = Disegna::Get(pages_);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_));
         qInfo("device pixel ratio %g", window_->devicePixelRatioF());
@@ -137,7 +138,7 @@ private slots:
         for (int y = filled.top(); y <= filled.bottom(); ++y)
             for (int x = filled.left(); x <= filled.right(); ++x) {
                 PressAtDevicePixel(window_, DeviceOf(x, ratio), DeviceOf(y, ratio));
-                QCOMPARE(window_->TheCanvas()->PersistentImage().pixel(x, y), Red);
+                QCOMPARE(window_->TheCanvas()->Page()->Image().pixel(x, y), Red);
             }
         const QRect around = filled.adjusted(-4, -4, 4, 4);
         QTRY_VERIFY(mismatch(OnScreen(window_), around, filled).isEmpty());
@@ -171,7 +172,7 @@ private slots:
             const int stripe = Shown(d, ratio);
             const QPoint hit = columns ? QPoint(stripe, 300) : QPoint(300, stripe);
             const QPoint step = columns ? QPoint(1, 0) : QPoint(0, 1);
-            const QImage &canvas = window_->TheCanvas()->PersistentImage();
+            const QImage &canvas = window_->TheCanvas()->Page()->Image();
             QVERIFY2(canvas.pixel(hit) == Red, qPrintable(QStringLiteral("device pixel %1 filled no stripe %2").arg(d).arg(stripe)));
             QVERIFY(canvas.pixel(hit - step) != Red && canvas.pixel(hit + step) != Red);
             // The stripe filled is the one the screen showed under the pointer.

@@ -90,7 +90,7 @@ private slots:
         QVERIFY(window);
         if (skyFilledFirst) {
             Controls::ClickAt(window, Sky);
-            QCOMPARE(window->TheCanvas()->PersistentImage(), SkyFilled(window));
+            QCOMPARE(window->TheCanvas()->Page()->Image(), SkyFilled(window));
         }
         QList<QPoint> points;
         for (const QString &name : path)
@@ -99,14 +99,14 @@ private slots:
             Touch::Stroke(window, points);
 
         QCOMPARE(sounds_.names, QByteArrayList(flops, Flop));
-        QCOMPARE(window->TheCanvas()->FillColor(), colour);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), skyFilledAfter ? SkyFilled(window) : Clean(window));
+        QCOMPARE(window->TheCanvas()->Page()->FillColor(), colour);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), skyFilledAfter ? SkyFilled(window) : Clean(window));
         // A tap on the drawing is one change: one Ctrl+Z takes it all back.
         if (!skyFilledFirst && skyFilledAfter) {
             window->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(window));
             QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-            QCOMPARE(window->TheCanvas()->PersistentImage(), Clean(window));
+            QCOMPARE(window->TheCanvas()->Page()->Image(), Clean(window));
         }
     }
 
@@ -132,7 +132,7 @@ private slots:
         white.fill(Qt::white);
         window->SetPicture(std::make_shared<const QImage>(white));
         Touch::Tap(window, point);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), white);
+        QCOMPARE(window->TheCanvas()->Page()->Image(), white);
         QVERIFY(sounds_.names.isEmpty());
     }
 
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(window);
         QTest::touchEvent(window, Touch::Screen()).press(0, Sky).press(1, Wall);
         QTest::touchEvent(window, Touch::Screen()).release(0, Sky).release(1, Wall);
-        QCOMPARE(window->TheCanvas()->PersistentImage(), SkyFilled(window));
+        QCOMPARE(window->TheCanvas()->Page()->Image(), SkyFilled(window));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
 #include "forms/Form1.h"
+#include "page/PageStore.h"
 #include "support/ColouringWindow.h"
 #include "support/Contrast.h"
 #include "support/Controls.h"
@@ -55,10 +56,11 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, control);
 
+        PageStore keptPages;
         std::unique_ptr<Form1> form;
         QWidget *shownWindow = nullptr;
         if (window == QLatin1String("Form1")) {
-            form = std::make_unique<Form1>();
+            form = std::make_unique<Form1>(keptPages);
             form->show();
             form->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(form.get()));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/AniPushButton.h"
 #include "forms/Form1.h"
+#include "page/PageStore.h"
 #include "platform/desktop/MessageBox.h"
 #include "platform/desktop/WindowServices.h"
 #include "scanning/Scanner.h"
@@ -44,7 +45,8 @@ class TestForm1 : public QObject {
 private slots:
     void windowSettings()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("Brindolia"));
@@ -59,7 +61,8 @@ private slots:
 
     void seasonButtonsPlacedCaptionedAndStacked()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QStringList captions = {QStringLiteral("Pintallo la Primavera"),
@@ -88,7 +91,8 @@ private slots:
 
     void resizingMovesNothing()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect before = SeasonButton(form, 2)->geometry();
@@ -105,7 +109,8 @@ private slots:
 
     void maximiseDoesNothing()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QSize before = form.size();
@@ -135,7 +140,9 @@ private slots:
             QCOMPARE(indices.contains(i), i != 30);
         QCOMPARE(distinct.size(), 51);
 
-        Form1 form;
+        PageStore keptPages;
+
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QImage img = GrabClient(form);
@@ -158,7 +165,8 @@ private slots:
 
     void menus()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         const QList<QAction *> bar = form.menuBar()->actions();
         QCOMPARE(bar.size(), 2);
         QCOMPARE(bar[0]->text(), QStringLiteral("&File"));
@@ -184,7 +192,8 @@ private slots:
 
     void tabOrderRunsFromWinterToSpring()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         SeasonButton(form, 3)->setFocus();
@@ -202,7 +211,8 @@ private slots:
     // Space does; the menus keep their access keys.
     void keyboardFromTheStart()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -245,7 +255,8 @@ private slots:
             shown.append(r);
             return Platform::vbOK;
         });
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         Item(form, "mnuia")->trigger();
         Item(form, "mnuid")->trigger();
         Platform::SetMessageBoxAnswerer({});
@@ -272,7 +283,8 @@ private slots:
 
     void loadCentresAndShows()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         QVERIFY(form.Load());
         QVERIFY(form.isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -7,6 +7,7 @@
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
 #include "forms/Form1.h"
+#include "page/PageStore.h"
 #include "forms/Form2.h"
 #include "support/ColouringWindow.h"
 #include "support/Controls.h"
@@ -66,7 +67,8 @@ private slots:
         QFETCH(QList<int>, steps);
         QFETCH(QPoint, jitter);
         QFETCH(int, pressed);
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QList<QPoint> path;
@@ -88,14 +90,15 @@ private slots:
         QVERIFY(Disegna::IsLoaded());
         Form2 *store = Form2::Get();
         ImageControl *const drawings[4] = {store->Image1, store->Image2, store->Image3, store->Image4};
-        QCOMPARE(Disegna::Get()->GetPicture().get(), drawings[pressed]->GetPicture().get());
+        QCOMPARE(Disegna::Loaded()->GetPicture().get(), drawings[pressed]->GetPicture().get());
     }
 
     // The smiling bear shows while the finger is down on the button, and
     // goes when the finger slides off.
     void heldDownUnderTheFinger()
     {
-        Form1 form;
+        PageStore keptPages;
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         AniPushButton *button = Button(form, 2);

@@ -2,6 +2,7 @@
 #include "fakes/FakeMidiCommandLayer.h"
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Form1.h"
+#include "page/PageStore.h"
 #include "audio/SoundsModule.h"
 #include "platform/desktop/MessageBox.h"
 #include "platform/desktop/WindowServices.h"
@@ -51,7 +52,9 @@ private slots:
             musicAtEnd = music.Trimmed();
         });
 
-        Form1 form;
+        PageStore keptPages;
+
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         bool closed = false;

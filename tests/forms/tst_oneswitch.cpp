@@ -3,7 +3,9 @@
 #include "fakes/FakeMidiCommandLayer.h"
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
+#include "page/PageWords.h"
 #include "forms/Form1.h"
+#include "page/PageStore.h"
 #include "platform/desktop/WindowServices.h"
 #include "platform/print/PrintService.h"
 #include "scanning/HighlightOverlay.h"
@@ -113,7 +115,6 @@ private slots:
         sounds_ = std::make_unique<FakeWaveOutput>();
         music_ = std::make_unique<FakeMidiCommandLayer>();
         ScanVoice::SetListener([this](QWidget *, const QString &s) { said_ << s; });
-        ColouringWindow::ForgetPages();
     }
 
     void cleanup()
@@ -136,7 +137,9 @@ private slots:
         int ends = 0;
         Platform::SetEndProgramHandler([&] { ++ends; });
 
-        Form1 form;
+        PageStore keptPages;
+
+        Form1 form(keptPages);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
 
@@ -154,10 +157,10 @@ private slots:
         // The window's first load restarts its page, with its own sound.
         QCOMPARE(sounds_->names.mid(soundsBefore), (QByteArrayList{Conferma, Flop}));
         QVERIFY(Disegna::IsLoaded());
-        Disegna *window = Disegna::Get();
+        Disegna *window = Disegna::Loaded();
         QTRY_COMPARE(QApplication::activeWindow(), window);
         Canvas *canvas = window->TheCanvas();
-        QCOMPARE(canvas->Season(), 1);
+        QCOMPARE(canvas->Page()->Season(), 1);
         NextTop();
         QCOMPARE(Scanner::Get().ScannedWindow(), window);
         QCOMPARE(Highlighted(), QStringLiteral("Disegno"));
@@ -171,7 +174,7 @@ private slots:
         soundsBefore = sounds_->names.size();
         QCOMPARE(Choose("Matita rossa"), (QStringList{"Matita rosa chiaro", "Matita rossa"}));
         QCOMPARE(sounds_->names.mid(soundsBefore), (QByteArrayList{Scanner::StepSound, Flop}));
-        QCOMPARE(canvas->FillColor(), 0x0000FFu);
+        QCOMPARE(canvas->Page()->FillColor(), 0x0000FFu);
 
         // A fill: the largest white area of the page, the sky, which the
         // drawing offers first.
@@ -185,8 +188,8 @@ private slots:
         NextTop();
         Choose("Disegno");
         QCOMPARE(ChooseWhere([sky](const ScanItem &item) { return item.key == sky; }),
-                 QStringList{canvas->AreaWords(sky)});
-        QCOMPARE(canvas->PersistentImage().pixel(inSky), Red);
+                 QStringList{PageWords::Area(areas, sky)});
+        QCOMPARE(canvas->Page()->Image().pixel(inSky), Red);
 
         // Printed: the page shows the fill, and no highlight.
         NextTop();
@@ -217,7 +220,7 @@ private slots:
         Choose("Comandi");
         QCOMPARE(Choose("Ricomincia"), (QStringList{"Stampa", "Ricomincia"}));
         QCOMPARE(sounds_->names.last(), Flop);
-        QCOMPARE(canvas->PersistentImage().pixel(inSky), White);
+        QCOMPARE(canvas->Page()->Image().pixel(inSky), White);
 
         // Back: the main window's top again.
         NextTop();

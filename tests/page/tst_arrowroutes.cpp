@@ -132,26 +132,40 @@ private slots:
         QCOMPARE(TargetPoint(routes, places, from, direction), expected);
     }
 
-    // Five areas in a row right of the cursor: the middle one splits the
-    // rest most evenly, its neighbours nearly as evenly (3 and 1 against 2
-    // and 2), the ends not; a larger area among the nearly even goes first.
-    void largerAreasFirstWhenNearlyAsEven_data()
+    // Which place the first press right goes to among those lying that
+    // way. A row of five right of the cursor: the middle one splits the rest
+    // most evenly (2 and 2), the first one seen half as evenly (4 behind
+    // it). A plus right of the cursor, with one place before it: the plus's
+    // middle splits the rest one each way but the place before it, seen
+    // first, leaves all five behind it, far less evenly. A large place far
+    // left of the cursor (not that way) makes the others small beside it
+    // unless they are given large too.
+    void firstSeenWhenLargeAndEvenEnough_data()
     {
+        QTest::addColumn<QList<QPoint>>("places");
         QTest::addColumn<QList<int>>("sizes");
         QTest::addColumn<int>("expected");
-        QTest::newRow("same sizes: the middle") << QList<int>{100, 100, 100, 100, 100} << 2;
-        QTest::newRow("the middle's neighbour larger") << QList<int>{100, 100, 100, 900, 100} << 3;
-        QTest::newRow("the first larger, not even enough") << QList<int>{900, 100, 100, 100, 100} << 2;
-        QTest::newRow("both neighbours larger: the larger") << QList<int>{100, 800, 100, 900, 100} << 3;
+        const QList<QPoint> row{QPoint(300, 200), QPoint(310, 200), QPoint(320, 200), QPoint(330, 200),
+                                QPoint(340, 200), QPoint(20, 200)};
+        QTest::newRow("row, small: the most even") << row << QList<int>{100, 100, 100, 100, 100, 10000} << 2;
+        QTest::newRow("row, the first seen large: it") << row << QList<int>{1000, 100, 100, 100, 100, 10000} << 0;
+        QTest::newRow("row, another large: the most even")
+            << row << QList<int>{100, 1000, 100, 100, 100, 10000} << 2;
+        QTest::newRow("row, no sizes: the most even") << row << QList<int>{} << 2;
+        const QList<QPoint> plus{QPoint(300, 200), QPoint(400, 200), QPoint(450, 200), QPoint(350, 200),
+                                 QPoint(400, 170), QPoint(400, 230), QPoint(20, 200)};
+        QTest::newRow("plus, small: its middle") << plus << QList<int>{100, 100, 100, 100, 100, 100, 10000} << 1;
+        QTest::newRow("plus, the first seen large but far less even: the middle")
+            << plus << QList<int>{5000, 100, 100, 100, 100, 100, 10000} << 1;
     }
 
-    void largerAreasFirstWhenNearlyAsEven()
+    void firstSeenWhenLargeAndEvenEnough()
     {
+        QFETCH(QList<QPoint>, places);
         QFETCH(QList<int>, sizes);
         QFETCH(int, expected);
-        const std::vector<QPoint> row{QPoint(300, 200), QPoint(310, 200), QPoint(320, 200), QPoint(330, 200),
-                                      QPoint(340, 200)};
-        const ArrowRoutes routes(row, QPoint(200, 200), std::vector<int>(sizes.begin(), sizes.end()));
+        const ArrowRoutes routes(std::vector<QPoint>(places.begin(), places.end()), QPoint(200, 200),
+                                 std::vector<int>(sizes.begin(), sizes.end()));
         QCOMPARE(routes.Target(QPoint(200, 200), ArrowRoutes::Right), expected);
     }
 

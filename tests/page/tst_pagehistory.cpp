@@ -41,6 +41,17 @@ QImage Pixels(const QString &rows)
     return image;
 }
 
+// A white page 256 by 257 whose first `colours` pixels, in reading order,
+// are each of a colour of their own.
+QImage Rainbow(int colours)
+{
+    QImage image(256, 257, QImage::Format_RGB32);
+    image.fill(White);
+    for (int i = 0; i < colours; ++i)
+        image.setPixel(i % 256, i / 256, 0xff000000u | quint32(i));
+    return image;
+}
+
 // The smallest rectangle holding every pixel that differs.
 QRect Differing(const QImage &a, const QImage &b)
 {
@@ -116,7 +127,8 @@ void FillArea(PageHistory &history, QImage &canvas, char area)
 QImage Filled(const QImage &clean, const QString &areas)
 {
     QImage canvas = clean;
-    PageHistory scratch;
+    PageStore scratchPages;
+    PageHistory scratch(scratchPages);
     for (QChar area : areas)
         FillArea(scratch, canvas, area.toLatin1());
     return canvas;
@@ -179,7 +191,8 @@ private slots:
         QFETCH(QString, steps);
         QFETCH(QString, back);
         QFETCH(bool, comesBack);
-        PageHistory history;
+        PageStore historyPages;
+        PageHistory history(historyPages);
         QImage clean, canvas;
         for (const QString &step : steps.split(QLatin1Char(','))) {
             const QStringList words = step.split(QLatin1Char(' '));
@@ -227,7 +240,8 @@ private slots:
                     colours.fillRect(x + 1, y + 1, 39, 39, QColor::fromHsv((x + y) % 360, 200, 200));
                 }
         }
-        PageHistory history;
+        PageStore historyPages;
+        PageHistory history(historyPages);
         history.RecordChange(filled, clean);
         QVERIFY(history.CanUndo());
         QVERIFY2(history.Bytes() < std::size_t(clean.sizeInBytes()) / 4, qPrintable(QString::number(history.Bytes())));
@@ -283,7 +297,8 @@ private slots:
         const std::size_t bound = std::max<std::size_t>(PageHistory::ByteCap, std::size_t(largest) * 1024 * 21 / 20);
 
         Speckles page(700);
-        PageHistory history;
+        PageStore historyPages;
+        PageHistory history(historyPages);
         // Every state the open page's steps lead through.
         std::vector<QImage> states{page.Canvas()};
         size_t at = 0;
@@ -330,7 +345,8 @@ private slots:
 
         QString still;
         for (int key = 0; key < 4; ++key) {
-            PageHistory copy = history;
+            PageStore pagesCopy = historyPages;
+            PageHistory copy(pagesCopy);
             QImage canvas = page.Clean();
             copy.OpenPage(key, canvas);
             if (copy.CanUndo())
@@ -383,13 +399,18 @@ private slots:
             }
             QTest::addRow("random areas, %d", n) << before << after;
         }
+        // As many colour pairs as a change can name, each pixel its own.
+        QImage white(256, 257, QImage::Format_RGB32);
+        white.fill(White);
+        QTest::newRow("the most colour pairs it can name") << white << Rainbow(65536);
     }
 
     void restartRunsExact()
     {
         QFETCH(QImage, before);
         QFETCH(QImage, after);
-        PageHistory history;
+        PageStore historyPages;
+        PageHistory history(historyPages);
         history.RecordChange(before, after);
         QImage canvas = after;
         const QRect changed = Differing(before, after);
@@ -414,6 +435,7 @@ private slots:
             for (int x = 0; x < 300; ++x)
                 rainbow.setPixel(x, y, 0xff000000u | quint32(y * 300 + x)); // every pixel its own colour
         QTest::newRow("more colour pairs than it can name") << rainbow << small;
+        QTest::newRow("one colour pair more than it can name") << small.copy(0, 0, 256, 257) << Rainbow(65537);
         QImage wide(70000, 1, QImage::Format_RGB32);
         wide.fill(White);
         QImage wideAfter = wide;
@@ -426,7 +448,8 @@ private slots:
         QFETCH(QImage, before);
         QFETCH(QImage, after);
         QImage canvas = Comb(40, 40);
-        PageHistory history;
+        PageStore historyPages;
+        PageHistory history(historyPages);
         history.Fill(canvas, 0, 0, White, Black);
         QVERIFY(history.CanUndo());
         log_.Clear();
@@ -438,6 +461,36 @@ private slots:
         const QImage kept = canvas;
         QVERIFY(history.Undo(canvas).isEmpty());
         QCOMPARE(canvas, kept);
+    }
+    // So too a fill on a canvas whose rows or columns a change cannot
+    // number: it fills, and the history before it goes, with one line.
+    void unrecordableFillClears_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wider than a canvas") << QSize(65536, 2);
+        QTest::newRow("taller than a canvas") << QSize(2, 65536);
+    }
+
+    void unrecordableFillClears()
+    {
+        QFETCH(QSize, size);
+        QImage canvas = Comb(40, 40);
+        PageStore historyPages;
+        PageHistory history(historyPages);
+        history.Fill(canvas, 0, 0, White, Black);
+        QVERIFY(history.CanUndo());
+        QImage large(size, QImage::Format_RGB32);
+        large.fill(White);
+        log_.Clear();
+        QCOMPARE(history.Fill(large, 1, 1, White, Black), QRect(QPoint(0, 0), size));
+        QCOMPARE(large.pixel(size.width() - 1, size.height() - 1), Black);
+        QVERIFY(!history.CanUndo());
+        QCOMPARE(log_.Matching(QStringLiteral("brindolia.history"), {QStringLiteral("history emptied"),
+                                                                      QStringLiteral("a fill")})
+                     .size(),
+                 1);
+        QCOMPARE(log_.Program().size(), 1);
+        QCOMPARE(history.Bytes(), std::size_t(0));
     }
 };
 

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page/PageModel.h"
+#include "page/PageWords.h"
+#include "support/ArrowAims.h"
 #include "support/Drawings.h"
+#include "support/Seeds.h"
 
 #include <QPainter>
 #include <QTest>
 #include <cmath>
+#include <limits>
 
 Q_DECLARE_METATYPE(ArrowRoutes::Direction)
 
@@ -35,25 +39,39 @@ QImage Bands()
     return image;
 }
 
-// Presses the arrow toward the area's anchor until the cursor lands there;
-// the presses, or -1 when a press goes nowhere, goes another way than
-// pressed, or comes back to where the cursor has been.
+// Presses the arrow from where the arrows are seen to point from toward
+// the area's middle (as the child sees both) until the cursor is on the
+// area; the presses, or -1 when a press goes nowhere, goes another way than
+// pressed, or comes back to an area the cursor has been on.
 int Presses(const PageModel &page, QPoint from, int area)
 {
-    const QPoint goal = page.Anchor(area);
-    QList<QPoint> seen;
+    const QPoint goal = page.ArrowSeenFrom(page.Anchor(area));
+    QList<int> seen;
     QPoint at = from;
-    while (at != goal) {
-        if (seen.contains(at))
+    while (page.AreaAt(at) != area) {
+        if (seen.contains(page.AreaAt(at)))
             return -1;
-        seen.append(at);
-        const ArrowRoutes::Direction d = ArrowRoutes::Toward(at, goal);
+        seen.append(page.AreaAt(at));
+        const QPoint here = page.ArrowSeenFrom(at);
+        const ArrowRoutes::Direction d = ArrowRoutes::Toward(here, goal);
         const int next = page.ArrowTarget(at, d);
-        if (next < 0 || ArrowRoutes::Toward(at, page.Anchor(next)) != d)
+        if (next < 0 || ArrowRoutes::Toward(here, page.ArrowSeenFrom(page.Anchor(next))) != d)
             return -1;
         at = page.Anchor(next);
     }
     return static_cast<int>(seen.size());
+}
+
+// A page of nine white boxes, 3 by 3, in black.
+QImage Grid()
+{
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    for (int y = 5; y < 100; y += 32)
+        for (int x = 5; x < 100; x += 32)
+            p.fillRect(x, y, 26, 26, Qt::white);
+    return image;
 }
 
 // The straight-line distance from a pixel of an area to the nearest pixel
@@ -67,6 +85,48 @@ double Clearance(const PageModel &page, QPoint p, int reach)
             if (page.AreaAt(p + QPoint(dx, dy)) != area)
                 nearest = std::min(nearest, std::hypot(dx, dy));
     return nearest;
+}
+
+// The anchor as its definition gives it, pixel by pixel: the pixel of the
+// area farthest in a straight line from the nearest pixel on its edge (one
+// with a neighbour across a side in another area or out of view); of those
+// as far, the nearest the mean of the area's pixels, then the first in
+// reading order.
+QPoint FarthestFromTheEdge(const PageModel &page, const QRect &view, int area)
+{
+    QList<QPoint> pixels, edge;
+    for (int y = view.top(); y <= view.bottom(); ++y)
+        for (int x = view.left(); x <= view.right(); ++x) {
+            const QPoint p(x, y);
+            if (page.AreaAt(p) != area)
+                continue;
+            pixels << p;
+            for (QPoint side : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+                if (page.AreaAt(p + side) != area) {
+                    edge << p;
+                    break;
+                }
+        }
+    qint64 n = pixels.size(), sumX = 0, sumY = 0;
+    for (QPoint p : pixels) {
+        sumX += p.x();
+        sumY += p.y();
+    }
+    QPoint best(-1, -1);
+    qint64 bestSquared = -1, bestOff = 0;
+    for (QPoint p : pixels) {
+        qint64 squared = std::numeric_limits<qint64>::max();
+        for (QPoint e : edge)
+            squared = std::min<qint64>(squared, QPoint::dotProduct(p - e, p - e));
+        const qint64 dx = p.x() * n - sumX, dy = p.y() * n - sumY;
+        const qint64 off = dx * dx + dy * dy;
+        if (squared > bestSquared || (squared == bestSquared && off < bestOff)) {
+            best = p;
+            bestSquared = squared;
+            bestOff = off;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -213,6 +273,53 @@ private slots:
         QCOMPARE(shapes.Depth(area), depth);
     }
 
+    // On slanted edges the depth is measured on the diagonals too, each
+    // way: in a right triangle turned to each corner and a thick L, whose
+    // deepest pixels lie close together, the anchor is the one the
+    // straight-line distance picks.
+    void anchorOnSlantedShapes_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<QPoint>("inside");
+
+        const auto white = [](int w, int h, auto inside) {
+            QImage image(w, h, QImage::Format_RGB32);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    image.setPixel(x, y, inside(x, y) ? qRgb(255, 255, 255) : Black);
+            return image;
+        };
+        // Legs of 21 pixels, 2 in from the picture's edges, along the sides
+        // named.
+        constexpr int Legs = 21;
+        const auto triangle = [&](bool right, bool top) {
+            return white(Legs + 4, Legs + 4, [=](int x, int y) {
+                const int across = right ? Legs + 1 - x : x - 2, down = top ? Legs + 1 - y : y - 2;
+                return across >= 0 && down < Legs && across <= down;
+            });
+        };
+        QTest::newRow("triangle, legs left and bottom") << triangle(false, false) << QPoint(2, Legs);
+        QTest::newRow("triangle, legs right and bottom") << triangle(true, false) << QPoint(Legs + 1, Legs);
+        QTest::newRow("triangle, legs left and top") << triangle(false, true) << QPoint(2, 3);
+        QTest::newRow("triangle, legs right and top") << triangle(true, true) << QPoint(Legs + 1, 3);
+        // 19 wide and 22 tall, its arms 11 thick.
+        QTest::newRow("L") << white(23, 26,
+                                    [](int x, int y) {
+                                        return x >= 2 && x < 21 && y >= 2 && y < 24 && (x < 13 || y >= 13);
+                                    })
+                           << QPoint(2, 2);
+    }
+
+    void anchorOnSlantedShapes()
+    {
+        QFETCH(QImage, image);
+        QFETCH(QPoint, inside);
+        const PageModel page(image, image.rect());
+        const int area = page.AreaAt(inside);
+        QVERIFY(area >= 0);
+        QCOMPARE(page.Anchor(area), FarthestFromTheEdge(page, image.rect(), area));
+    }
+
     // On every page each area to colour has its anchor off its edge, with
     // a disc round it inside the area as wide as the depth says (less the
     // measure's error), and on the small areas (snowflakes, leaves),
@@ -317,7 +424,7 @@ private slots:
     {
         QFETCH(QPoint, point);
         QFETCH(QString, words);
-        QCOMPARE(PageModel::LocationWords(point, SeasonView), words);
+        QCOMPARE(PageWords::Place(point, SeasonView), words);
     }
 
     void locationOfAnArea()
@@ -326,9 +433,9 @@ private slots:
         image.fill(Qt::black);
         QPainter(&image).fillRect(61, 64, 25, 20, Qt::yellow);
         const PageModel page(image, image.rect());
-        QCOMPARE(page.Location(page.AreaAt(QPoint(70, 70))), QStringLiteral("in basso a destra"));
-        QCOMPARE(page.Location(page.AreaAt(QPoint(10, 10))), QStringLiteral("tutt'intorno"));
-        QCOMPARE(page.Location(-1), QString());
+        QCOMPARE(PageWords::Location(page, page.AreaAt(QPoint(70, 70))), QStringLiteral("in basso a destra"));
+        QCOMPARE(PageWords::Location(page, page.AreaAt(QPoint(10, 10))), QStringLiteral("tutt'intorno"));
+        QCOMPARE(PageWords::Location(page, -1), QString());
         // A season's sky lies all around, wherever the cursor lands in it;
         // the door, below the middle, by its own middle.
         for (int season = 0; season < 4; ++season) {
@@ -337,8 +444,8 @@ private slots:
             for (int a = 1; a < seasonPage.AreaCount(); ++a)
                 if (seasonPage.VisibleSize(a) > seasonPage.VisibleSize(sky))
                     sky = a;
-            QCOMPARE(seasonPage.Location(sky), QStringLiteral("tutt'intorno"));
-            QCOMPARE(seasonPage.Location(seasonPage.AreaAt(QPoint(season == 1 ? 238 : 234, 320))),
+            QCOMPARE(PageWords::Location(seasonPage, sky), QStringLiteral("tutt'intorno"));
+            QCOMPARE(PageWords::Location(seasonPage, seasonPage.AreaAt(QPoint(season == 1 ? 238 : 234, 320))),
                      QStringLiteral("in basso"));
         }
     }
@@ -348,9 +455,10 @@ private slots:
         seasonStops_data();
     }
 
-    // Pressing the arrow toward an area gets there from where the drawing
-    // opens, from every area, and from wherever the routes were set to
-    // start (an outline, a speck).
+    // Pressing the arrow toward an area as the child sees it gets there from
+    // where the drawing opens, from every area, and from wherever the routes
+    // were set to start (an outline, a speck); so does a child who takes
+    // the other arrow toward it when a press leads nowhere new.
     void seasonArrows()
     {
         QFETCH(int, season);
@@ -359,7 +467,7 @@ private slots:
         PageModel page(canvas, SeasonView);
         auto arrivesFrom = [&page](QPoint from) {
             for (int area : page.Colourable())
-                if (Presses(page, from, area) < 0)
+                if (Presses(page, from, area) < 0 || ArrowAims::ChildPresses(page, from, area) < 0)
                     return false;
             return true;
         };
@@ -380,6 +488,108 @@ private slots:
             for (int area : page.Colourable())
                 QVERIFY(arrivesFrom(page.Anchor(area)));
         }
+    }
+
+    // The house wall, where the cursor starts, has the roof right above
+    // it: Up goes there, not past it to the sky.
+    void upFromTheWallToTheRoof_data()
+    {
+        seasonStops_data();
+    }
+
+    void upFromTheWallToTheRoof()
+    {
+        QFETCH(int, season);
+        const QImage canvas = Drawings::SeasonCanvas(season);
+        QVERIFY(!canvas.isNull());
+        const PageModel page(canvas, SeasonView);
+        QCOMPARE(page.AreaAt(page.StartPosition()), page.AreaAt(Seeds::ByRole(canvas, u"wall")));
+        const int roof = page.AreaAt(QPoint(150, 225));
+        QVERIFY(page.IsColourable(roof));
+        QCOMPARE(page.ArrowTarget(page.StartPosition(), ArrowRoutes::Up), roof);
+    }
+
+    // The arrows go by the area under the cursor, not by the pixel: from
+    // anywhere in an area they go where they go from its anchor.
+    void sameFromAnywhereInAnArea()
+    {
+        const QImage canvas = Drawings::SeasonCanvas(3);
+        QVERIFY(!canvas.isNull());
+        const PageModel page(canvas, SeasonView);
+        for (int area : page.Colourable()) {
+            const std::span<const Platform::FillRun> runs = page.Runs(area);
+            const QPoint first(runs.front().x, runs.front().y), last(runs.back().x + runs.back().n - 1, runs.back().y);
+            for (auto d : {ArrowRoutes::Left, ArrowRoutes::Right, ArrowRoutes::Up, ArrowRoutes::Down}) {
+                const int fromAnchor = page.ArrowTarget(page.Anchor(area), d);
+                QCOMPARE(page.ArrowTarget(first, d), fromAnchor);
+                QCOMPARE(page.ArrowTarget(last, d), fromAnchor);
+            }
+        }
+    }
+
+    // Nine boxes: the arrows go to the box next to the middle one that way,
+    // Page Down and Page Up to the next and previous in reading order, round
+    // the ends.
+    void gridArrowsAndPages_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<ArrowRoutes::Direction>("direction");
+        QTest::addColumn<QPoint>("to");
+        const QPoint middle(50, 50);
+        QTest::newRow("middle, right") << middle << ArrowRoutes::Right << QPoint(82, 50);
+        QTest::newRow("middle, left") << middle << ArrowRoutes::Left << QPoint(18, 50);
+        QTest::newRow("middle, up") << middle << ArrowRoutes::Up << QPoint(50, 18);
+        QTest::newRow("middle, down") << middle << ArrowRoutes::Down << QPoint(50, 82);
+        QTest::newRow("right, up") << QPoint(82, 50) << ArrowRoutes::Up << QPoint(82, 18);
+        QTest::newRow("right, nothing right") << QPoint(82, 50) << ArrowRoutes::Right << QPoint(-1, -1);
+        QTest::newRow("from the line left of the middle, right") << QPoint(33, 50) << ArrowRoutes::Right << middle;
+    }
+
+    void gridArrowsAndPages()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(ArrowRoutes::Direction, direction);
+        QFETCH(QPoint, to);
+        const PageModel page(Grid(), QRect(0, 0, 100, 100));
+        QCOMPARE(page.Colourable().size(), size_t(9));
+        QCOMPARE(page.Start(), page.AreaAt(QPoint(50, 50)));
+        QCOMPARE(page.ArrowTarget(from, direction), page.AreaAt(to));
+        QCOMPARE(page.Next(QPoint(50, 50)), page.AreaAt(QPoint(82, 50)));
+        QCOMPARE(page.Previous(QPoint(50, 50)), page.AreaAt(QPoint(18, 50)));
+        QCOMPARE(page.Next(QPoint(82, 50)), page.AreaAt(QPoint(18, 82)));
+        QCOMPARE(page.Previous(QPoint(18, 18)), page.AreaAt(QPoint(82, 82)));
+    }
+
+    // A ring round a disc: the ring's middle is the disc's, where its
+    // anchor is not. The arrows tell them apart and reach both, and a box
+    // on each side, pressing toward each as seen.
+    void ringRoundADisc()
+    {
+        QImage image(160, 100, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPoint(80, 50), 40, 40);
+        p.setBrush(Qt::black);
+        p.drawEllipse(QPoint(80, 50), 22, 22);
+        p.setBrush(Qt::red);
+        p.drawEllipse(QPoint(80, 50), 18, 18);
+        p.fillRect(5, 40, 20, 20, Qt::white);
+        p.fillRect(135, 40, 20, 20, Qt::white);
+        p.end();
+        const PageModel page(image, image.rect());
+        const int ring = page.AreaAt(QPoint(80, 18)), disc = page.AreaAt(QPoint(80, 50));
+        QCOMPARE(page.Colourable().size(), size_t(4));
+        QVERIFY(ring != disc && page.IsColourable(ring) && page.IsColourable(disc));
+        QCOMPARE(page.Centre(ring), page.Centre(disc));
+        QVERIFY(page.Anchor(ring) != page.Centre(ring));
+        QVERIFY(page.ArrowSeenFrom(page.Anchor(ring)) != page.ArrowSeenFrom(page.Anchor(disc)));
+        for (int from : page.Colourable())
+            for (int to : page.Colourable())
+                QVERIFY2(Presses(page, page.Anchor(from), to) >= 0,
+                         qPrintable(QStringLiteral("from %1 to %2").arg(from).arg(to)));
     }
 
     void arrowsBetweenBands_data()

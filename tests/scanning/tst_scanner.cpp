@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes/FakeWaveOutput.h"
 #include "scanning/HighlightOverlay.h"
+#include "scanning/ScanFrame.h"
 #include "scanning/ScanVoice.h"
 #include "scanning/Scanner.h"
 #include "support/ManualClock.h"
@@ -36,7 +37,7 @@ struct Window {
         Scanner::Get().SetTop(&widget, [this] {
             ScanItems items;
             for (QPushButton *b : buttons)
-                items.push_back(ScanItem::Action(b->text(), ScanTarget{b, {}, {}}, [b] { b->click(); }));
+                items.push_back(ScanItem::Action(b->text(), ScanTarget{b, {}, {}, {}, {}}, [b] { b->click(); }));
             return items;
         });
         widget.show();
@@ -67,6 +68,12 @@ class TestScanner : public QObject {
     }
 
 private slots:
+    // What the program installs at start-up, for what these cases read.
+    void initTestCase()
+    {
+        QAccessible::installFactory(&HighlightOverlay::AccessibleFactory);
+    }
+
     void init()
     {
         Scanner::Get().SetClock(&clock_);
@@ -160,10 +167,11 @@ private slots:
         QCOMPARE(Framed(&w.widget), w.buttons[1]->geometry());
     }
 
-    // The frame: black, magenta and white from outside in, round the item,
-    // or inside it where the window's edge leaves no room; drawn over the
-    // controls, invisible to presses, the focus and assistive technology,
-    // and kept off pictures taken of the window.
+    // The frame: magenta between two edges that stand out from what they
+    // lie next to, round the item, or inside it where the window's edge
+    // leaves no room; drawn over the controls, invisible to presses, the
+    // focus and assistive technology, and kept off pictures taken of the
+    // window.
     void frame()
     {
         Window w;
@@ -174,15 +182,21 @@ private slots:
         const QImage shot = w.widget.grab().toImage();
         const QRect corner = w.buttons[2]->geometry();
         const int y = corner.center().y();
-        QCOMPARE(shot.pixelColor(corner.left() - 6, y), QColor(Qt::black));
+        const auto standsOut = [&shot, y](int edge, int beside) {
+            const QRgb e = shot.pixel(edge, y);
+            return (e == qRgb(0, 0, 0) || e == qRgb(255, 255, 255))
+                   && ScanFrame::Contrast(e, shot.pixel(beside, y)) >= 4.5;
+        };
+        QVERIFY(standsOut(corner.left() - 6, corner.left() - 7));
         for (int x = corner.left() - 5; x <= corner.left() - 2; ++x)
             QCOMPARE(shot.pixelColor(x, y), HighlightOverlay::Colour);
-        QCOMPARE(shot.pixelColor(corner.left() - 1, y), QColor(Qt::white));
+        QVERIFY(standsOut(corner.left() - 1, corner.left()));
         // At the window's right edge the frame lies inside the button.
         const int right = w.widget.width() - 1;
-        QCOMPARE(shot.pixelColor(right, y), QColor(Qt::black));
-        QCOMPARE(shot.pixelColor(right - 3, y), HighlightOverlay::Colour);
-        QCOMPARE(shot.pixelColor(right - 5, y), QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(right - 4, y), HighlightOverlay::Colour);
+        QCOMPARE(shot.pixelColor(right - 1, y), HighlightOverlay::Colour);
+        QVERIFY(standsOut(right - 5, right - 6));
+        QCOMPARE(HighlightOverlay::Of(&w.widget)->Outer().right(), right);
 
         {
             const HighlightOverlay::Hidden hidden(&w.widget);

@@ -4,12 +4,13 @@
 #include "canvas/Canvas.h"
 #include "controls/ImageControl.h"
 #include "forms/Disegna.h"
-#include "page/PageHistory.h"
+#include "page/PageStore.h"
 #include "support/Controls.h"
 #include "support/Drawings.h"
 
 #include <QApplication>
 #include <QTest>
+#include <memory>
 
 // The colouring window as the window tests open it, and what they reach
 // in it. Each test case starts from a window loaded afresh and no page kept
@@ -24,18 +25,27 @@ inline void Settle()
     QCoreApplication::processEvents();
 }
 
-// Forgets the pages kept by earlier cases.
-inline void ForgetPages()
+// The pages the window leaves during one case, as the program keeps them
+// for its run; a case's Close() forgets them, so no case sees another's.
+inline std::unique_ptr<PageStore> &CasePages()
 {
-    PageHistory::OfThisRun() = PageHistory();
+    static std::unique_ptr<PageStore> pages;
+    return pages;
+}
+
+inline PageStore &Pages()
+{
+    if (!CasePages())
+        CasePages() = std::make_unique<PageStore>();
+    return *CasePages();
 }
 
 // The window loaded, shown (active, for cases that type) and given
 // `picture` as a page of `season`; null when it did not show.
 inline Disegna *Shown(const Picture &picture = Drawings::Synthetic(), bool active = false,
-                      int season = Canvas::NoSeason)
+                      int season = PageDocument::NoSeason)
 {
-    Disegna *window = Disegna::Get();
+    Disegna *window = Disegna::Get(Pages());
     window->show();
     if (active) {
         window->activateWindow();
@@ -53,6 +63,7 @@ inline void Close()
 {
     Disegna::Unload();
     Settle();
+    CasePages().reset();
 }
 
 inline Canvas *CanvasOf(const Disegna *window)

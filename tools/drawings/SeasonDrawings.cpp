@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/drawings/SeasonDrawings.h"
 
+#include "tools/drawings/PageParts.h"
 #include "tools/imagewriters/BmpWriter.h"
 
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace Drawings {
@@ -343,13 +345,17 @@ QPainterPath Crown(int season)
                     {{410, 128, 24}}, {{520, 168, 24}}});
 }
 
-QImage Scene(const Page &page)
+// Each part is named with a point well inside its white, where no later
+// line or detail falls.
+QImage Scene(const Page &page, PageParts &parts)
 {
     QImage img(page.width, page.height, QImage::Format_RGB32);
     img.fill(Paper);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
 
+    // Open sky left of the house, clear of sun, clouds and snowflakes.
+    parts.AddPart("sky", "sky", {60, 240});
     if (page.season == Summer) {
         // The rays are outlined one by one so that each keeps its own inside.
         QPainterPath disc;
@@ -363,21 +369,37 @@ QImage Scene(const Page &page)
             ray.lineTo(30 + 55 * std::cos(a + spread), 28 + 55 * std::sin(a + spread));
             ray.closeSubpath();
             Outline(p, ray);
+            parts.AddPart("ray", "sky", {30 + 70 * std::cos(a), 28 + 70 * std::sin(a)});
         }
         Outline(p, disc);
+        parts.AddPart("sun", "sky", {40, 40});
     } else {
         Outline(p, LeftCloud());
+        parts.AddPart("cloud", "sky", {122, 100});
     }
 
     p.translate(page.shift, 0);
+    const QPointF shift(page.shift, 0);
     // The crown hides the upper limbs, as in a child's lollipop tree.
     Outline(p, Tree(page.season));
-    if (page.season == Spring || page.season == Summer)
+    parts.AddPart("trunk", "tree", QPointF(439, 320) + shift);
+    if (page.season == Spring || page.season == Summer) {
         Outline(p, Crown(page.season));
-    if (page.season == Autumn || page.season == Winter)
+        parts.AddPart("crown", "tree", (page.season == Spring ? QPointF(495, 215) : QPointF(446, 130)) + shift);
+        // Under the crown the limbs close off the sky between them, and the
+        // crown, reaching into the frame, the sky right of the trunk.
+        parts.AddPart("sky-piece", "tree", QPointF(431, 238) + shift);
+        parts.AddPart("sky-piece", "tree", QPointF(456, 238) + shift);
+        parts.AddPart("sky-piece", "sky", QPointF(500, 300) + shift);
+    }
+    if (page.season == Autumn || page.season == Winter) {
         Outline(p, RightCloud());
+        parts.AddPart("cloud", "sky", {410, 70});
+    }
     Outline(p, BackHill());
+    parts.AddPart("back-hill", "hills", QPointF(515, 368) + shift);
     Outline(p, Ground());
+    parts.AddPart("ground", "hills", QPointF(500, 445) + shift);
 
     // The house: wall, windows with their sills, door, then the roof over all.
     QPainterPath wall;
@@ -388,11 +410,13 @@ QImage Scene(const Page &page)
     wall.lineTo(359, 408);
     wall.closeSubpath();
     Outline(p, wall);
+    parts.AddPart("wall", "house", QPointF(230, 260) + shift);
     for (int x : {124, 289}) {
         QPainterPath win;
         win.addRect(x, 270, 56, 60);
         Outline(p, win);
         p.fillRect(QRectF(x - 6, 330, 68, 6), Ink);
+        parts.AddPart("window", "house", QPointF(x + 28, 300) + shift);
     }
     QPainterPath door;
     door.moveTo(192, 430);
@@ -402,12 +426,15 @@ QImage Scene(const Page &page)
     door.lineTo(275, 430);
     door.closeSubpath();
     Outline(p, door);
+    parts.AddPart("door", "house", QPointF(233, 330) + shift);
     // The knob sits against the door's edge, part of the same line.
     p.setPen(Qt::NoPen);
     p.setBrush(Ink);
     p.drawEllipse(QPointF(268.5, 346), 5.5, 5.5);
     Outline(p, Roof());
+    parts.AddPart("roof", "house", QPointF(150, 215) + shift);
     Outline(p, FrontHill());
+    parts.AddPart("front-hill", "hills", QPointF(232, 390) + shift);
     p.end();
     return img;
 }
@@ -468,7 +495,7 @@ bool Crowded(const Bits &b, const Stamp &s, int margin)
 // A blossom: a round black heart with rounded petals around it. A loose
 // petal is pushed out until it holds to the heart by a corner only, as a
 // quick hand leaves it.
-Stamp BlossomAt(double x, double y, const Flower &f)
+Stamp BlossomAt(double x, double y, const Flower &f, std::vector<QPointF> *petalCentres = nullptr)
 {
     Stamp heart;
     Disk(heart, x, y, 3.2);
@@ -493,7 +520,8 @@ Stamp BlossomAt(double x, double y, const Flower &f)
         const double a = qDegreesToRadians(f.turn + 360.0 * i / f.petals);
         const bool loose = i < f.loosePetals;
         Stamp petal;
-        Ring(petal, x + 8.0 * std::cos(a), y + 8.0 * std::sin(a), 6.2, 4.8, a, 2.6);
+        QPointF centre(x + 8.0 * std::cos(a), y + 8.0 * std::sin(a));
+        Ring(petal, centre.x(), centre.y(), 6.2, 4.8, a, 2.6);
         bool found = !loose;
         for (double turn : {0.0, 4.0, -4.0, 8.0, -8.0, 12.0, -12.0, 16.0, -16.0}) {
             for (double d = 8.0; d < 14.0 && !found; d += 0.25) {
@@ -502,22 +530,33 @@ Stamp BlossomAt(double x, double y, const Flower &f)
                 Ring(tried, x + d * std::cos(aa), y + d * std::sin(aa), 6.2, 4.8, aa, 2.6);
                 if (!touches(tried, false) && touches(tried, true)) {
                     petal = tried;
+                    centre = {x + d * std::cos(aa), y + d * std::sin(aa)};
                     found = true;
                 }
             }
         }
         all.pixels.insert(all.pixels.end(), petal.pixels.begin(), petal.pixels.end());
+        if (petalCentres)
+            petalCentres->push_back(centre);
     }
     all.pixels.insert(all.pixels.end(), heart.pixels.begin(), heart.pixels.end());
     return all;
 }
 
 // Free blossoms are nudged to the nearest spot where they touch no line;
-// the others are laid exactly where asked.
-void Blossom(Bits &b, const Flower &f, bool free = true)
+// the others are laid exactly where asked. Each petal is a part of its own,
+// numbered with its blossom.
+void Blossom(Bits &b, PageParts &parts, const char *scene, const Flower &f, bool free = true)
 {
+    auto lay = [&](const Stamp &s, const std::vector<QPointF> &petals) {
+        s.Apply(b);
+        parts.Begin("petal");
+        for (const QPointF &c : petals)
+            parts.Add("petal", scene, c);
+    };
+    std::vector<QPointF> petals;
     if (!free) {
-        BlossomAt(f.x, f.y, f).Apply(b);
+        lay(BlossomAt(f.x, f.y, f, &petals), petals);
         return;
     }
     for (int r = 0; r <= 24; ++r)
@@ -525,9 +564,10 @@ void Blossom(Bits &b, const Flower &f, bool free = true)
             for (int dx = -r; dx <= r; ++dx) {
                 if (std::max(std::abs(dx), std::abs(dy)) != r)
                     continue;
-                const Stamp s = BlossomAt(f.x + dx, f.y + dy, f);
+                petals.clear();
+                const Stamp s = BlossomAt(f.x + dx, f.y + dy, f, &petals);
                 if (!Crowded(b, s, 3)) {
-                    s.Apply(b);
+                    lay(s, petals);
                     return;
                 }
             }
@@ -535,8 +575,9 @@ void Blossom(Bits &b, const Flower &f, bool free = true)
         std::fprintf(stderr, "no room for blossom at %g,%g\n", f.x, f.y);
 }
 
-void Apple(Bits &b, double x, double y)
+void Apple(Bits &b, PageParts &parts, double x, double y)
 {
+    parts.AddPart("apple", "tree", {x, y});
     Stamp s;
     Ring(s, x, y, 10.5, 9.5, 0, 3.0);
     Line(s, {x + 1, y - 9}, {x + 3, y - 15}, 2.8);
@@ -548,13 +589,23 @@ void Apple(Bits &b, double x, double y)
 }
 
 // An oval leaf with its midrib; `stalk` reaches back to the twig it hangs on.
-void Leaf(Bits &b, double x, double y, double angle, double length, double breadth, bool stalk, bool fullRib = true)
+// A rib from end to end parts the leaf in two halves, both of the one leaf.
+void Leaf(Bits &b, PageParts &parts, const char *kind, double x, double y, double angle, double length,
+          double breadth, bool stalk, bool fullRib = true)
 {
     Stamp s;
     const double a = qDegreesToRadians(angle);
     Ring(s, x, y, length, breadth, a, 2.6);
     const QPointF along(std::cos(a), std::sin(a));
     const QPointF c(x, y);
+    // Midway between the rib and the outline.
+    const QPointF across = QPointF(-along.y(), along.x()) * ((1.2 + breadth - 2.6) / 2);
+    const char *scene = std::strcmp(kind, "leaf-ground") == 0 ? "hills" : "tree";
+    parts.Begin(kind);
+    parts.Add(kind, scene, c + across);
+    // A narrow leaf's rib and outline leave white on one side only.
+    if (fullRib && breadth >= 7)
+        parts.Add(kind, scene, c - across);
     WarnIfCrowded(b, s, "leaf", static_cast<int>(x));
     Line(s, c - along * (length - 1), c + along * (fullRib ? length - 1 : length - 6), 2.4);
     if (stalk)
@@ -618,7 +669,7 @@ std::vector<SnowShape> SnowShapes()
     return shapes;
 }
 
-void Snow(Bits &b, int totalPieces)
+void Snow(Bits &b, PageParts &parts, int totalPieces)
 {
     // Where the flakes fall: open sky, clear of every line.
     static const std::array<QPointF, 26> places = {{
@@ -655,17 +706,18 @@ void Snow(Bits &b, int totalPieces)
         const Stamp flake = SnowRing(std::floor(c.x()) + 0.5, std::floor(c.y()) + 0.5, s.a, s.b);
         WarnIfCrowded(b, flake, "flake", i);
         flake.Apply(b);
+        parts.AddPart("snowflake", "sky", {std::floor(c.x()), std::floor(c.y())});
     }
 }
 
-void Details(Bits &b, const Page &page)
+void Details(Bits &b, const Page &page, PageParts &parts)
 {
     const double dx = page.shift;
     switch (page.season) {
     case Spring: {
         // Two reach under the frame: one in the right-hand oval, one on the back hill.
-        Blossom(b, {522, 200, 3, 0, 0}, false);
-        Blossom(b, {522, 398, 4, 0, 0}, false);
+        Blossom(b, parts, "tree", {522, 200, 3, 0, 0}, false);
+        Blossom(b, parts, "hills", {522, 398, 4, 0, 0}, false);
         const Flower flowers[] = {
             // in the crown
             {445, 74, 4, 45, 0}, {482, 96, 4, 10, 0}, {416, 122, 4, 20, 0}, {512, 136, 4, 0, 1},
@@ -676,39 +728,40 @@ void Details(Bits &b, const Page &page)
             // on the back hill
             {400, 392, 3, 90, 1}, {452, 380, 4, 15, 0}, {490, 370, 3, 30, 1}, {478, 402, 4, 45, 0},
         };
-        for (const Flower &f : flowers)
-            Blossom(b, f);
+        for (size_t i = 0; i < std::size(flowers); ++i)
+            Blossom(b, parts, i < 6 ? "tree" : "hills", flowers[i]);
         break;
     }
     case Summer:
         for (const QPointF &a : {QPointF(440, 92), QPointF(494, 112), QPointF(418, 160), QPointF(468, 150),
                                  QPointF(509, 148)})
-            Apple(b, a.x() + dx, a.y());
+            Apple(b, parts, a.x() + dx, a.y());
         break;
     case Autumn:
         // On the twigs.
-        Leaf(b, 394, 146, -100, 14, 8, true, false);
+        Leaf(b, parts, "leaf-branch", 394, 146, -100, 14, 8, true, false);
         {
-            // The leaf the frame cuts is inked in solid, too small to colour.
+            // The leaf the frame cuts is inked in solid, too small to colour,
+            // and so is no part to name.
             Stamp cut;
             Ring(cut, 525, 156, 10, 5, qDegreesToRadians(-35.0), 6);
             const QPointF along(std::cos(qDegreesToRadians(-35.0)), std::sin(qDegreesToRadians(-35.0)));
             Line(cut, QPointF(525, 156) - along * 9, QPointF(525, 156) - along * 16, 2.6);
             cut.Apply(b);
         }
-        Leaf(b, 506, 239, 15, 9, 5, true, true);
+        Leaf(b, parts, "leaf-branch", 506, 239, 15, 9, 5, true, true);
         // Falling.
-        Leaf(b, 510, 282, 80, 15, 9, false);
-        Leaf(b, 479, 306, 100, 14, 8.5, false);
-        Leaf(b, 390, 292, 95, 15, 9, false);
+        Leaf(b, parts, "leaf-falling", 510, 282, 80, 15, 9, false);
+        Leaf(b, parts, "leaf-falling", 479, 306, 100, 14, 8.5, false);
+        Leaf(b, parts, "leaf-falling", 390, 292, 95, 15, 9, false);
         // On the ground.
-        Leaf(b, 396, 392, 10, 15, 7, false, false);
-        Leaf(b, 468, 376, -5, 15, 7, false, false);
-        Leaf(b, 506, 400, 15, 15, 7, false, false);
-        Leaf(b, 120, 432, -10, 16, 8, false, false);
+        Leaf(b, parts, "leaf-ground", 396, 392, 10, 15, 7, false, false);
+        Leaf(b, parts, "leaf-ground", 468, 376, -5, 15, 7, false, false);
+        Leaf(b, parts, "leaf-ground", 506, 400, 15, 15, 7, false, false);
+        Leaf(b, parts, "leaf-ground", 120, 432, -10, 16, 8, false, false);
         break;
     case Winter:
-        Snow(b, Targets[Winter].black4 - 5);
+        Snow(b, parts, Targets[Winter].black4 - 5);
         break;
     }
     if (page.season == Autumn || page.season == Winter)
@@ -914,13 +967,20 @@ QString FileName(int season)
     return QString::fromLatin1(names[std::clamp(season, 0, 3)]);
 }
 
-QImage DrawSeason(int season)
+QString PartsFileName(int season)
+{
+    static const char *const names[] = {"spring.parts", "summer.parts", "autumn.parts", "winter.parts"};
+    return QString::fromLatin1(names[std::clamp(season, 0, 3)]);
+}
+
+QImage DrawSeason(int season, PageParts *named)
 {
     if (season < 0 || season > 3)
         return {};
     const Page page = PageOf(season);
-    Bits b = ToBits(Scene(page));
-    Details(b, page);
+    PageParts parts;
+    Bits b = ToBits(Scene(page, parts));
+    Details(b, page, parts);
     Frame(b, page);
     Finisher finisher{b, page, {}};
     const Counts target = Targets[static_cast<size_t>(season)];
@@ -929,8 +989,17 @@ QImage DrawSeason(int season)
     if (sketching)
         for (const QPoint &sp : finisher.specks)
             std::fprintf(stderr, "%s speck %d,%d\n", qPrintable(FileName(season)), sp.x(), sp.y());
-    if (finished)
-        return ToImage(b);
+    if (finished) {
+        QImage img = ToImage(b);
+        QString why;
+        if (!parts.Finish(img, &why)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(FileName(season)), qPrintable(why));
+            return {};
+        }
+        if (named)
+            *named = std::move(parts);
+        return img;
+    }
     const Counts c = Measure(b);
     std::fprintf(stderr, "%s: areas %d (%d), large %d, shapes %d (%d); wanted %d (%d), %d, %d (%d)\n",
                  qPrintable(FileName(season)), c.white4, c.white8, c.large, c.black4, c.black8, target.white4,
@@ -942,12 +1011,14 @@ QImage DrawSeason(int season)
     return ToImage(b);
 }
 
-QByteArray EncodeSeason(int season)
+SeasonFiles EncodeSeason(int season)
 {
-    const QImage img = DrawSeason(season);
+    PageParts parts;
+    const QImage img = DrawSeason(season, &parts);
     if (img.isNull())
         return {};
-    return ImageWriters::EncodeIndexedBmp(img, 1, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    return {ImageWriters::EncodeIndexedBmp(img, 1, {qRgb(0, 0, 0), qRgb(255, 255, 255)}),
+            parts.Encode(FileName(season))};
 }
 
 } // namespace Drawings

@@ -7,7 +7,8 @@
 #include <QImage>
 #include <cstdio>
 
-// Writes the four season pages into the folder given.
+// Writes the four season pages, each with the list of its parts, into the
+// folder given.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -30,10 +31,12 @@ int main(int argc, char **argv)
                 page.scaled(page.size() * 2).save(out.filePath(Drawings::FileName(season) + QStringLiteral(".png")));
             continue;
         }
-        const QByteArray bytes = Drawings::EncodeSeason(season);
-        const QString path = out.filePath(Drawings::FileName(season));
-        if (bytes.isEmpty() || !ImageWriters::WriteBytes(path, bytes)) {
-            std::fprintf(stderr, "failed: %s\n", qPrintable(path));
+        const Drawings::SeasonFiles files = Drawings::EncodeSeason(season);
+        const QString picture = out.filePath(Drawings::FileName(season));
+        const QString parts = out.filePath(Drawings::PartsFileName(season));
+        if (files.bitmap.isEmpty() || !ImageWriters::WriteBytes(picture, files.bitmap) ||
+            !ImageWriters::WriteBytes(parts, files.parts)) {
+            std::fprintf(stderr, "failed: %s\n", qPrintable(picture));
             ++failures;
         }
     }

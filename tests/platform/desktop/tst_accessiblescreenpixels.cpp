@@ -138,7 +138,7 @@ private slots:
         plain_ = std::make_unique<Window>(QPoint(40, 30));
         QVERIFY(QTest::qWaitForWindowExposed(&plain_->main));
         Tree(QAccessible::queryAccessibleInterface(&plain_->main));
-        AccessibleScreenPixels::Install();
+        QAccessible::installFactory(&AccessibleScreenPixels::Factory);
         placed_ = std::make_unique<Window>(QPoint(103, 61));
         QVERIFY(QTest::qWaitForWindowExposed(&placed_->main));
     }
@@ -203,6 +203,24 @@ private slots:
                          own->offsetAtPoint(centre));
             }
         }
+    }
+
+    // Only a control that shows covers what lies behind it: a hidden one in
+    // front of the lower swatch takes nothing from it, and once shown it
+    // takes its rows.
+    void hiddenControlInFrontCoversNothing()
+    {
+        const QPoint frame = placed_->frame->mapToGlobal(QPoint(0, 0));
+        const QRect whole(frame + QPoint(0, 12), QSize(30, 32));
+        auto *cover = new QWidget(placed_->frame);
+        cover->setGeometry(0, 30, 40, 20); // over the swatch's lower rows
+        cover->hide();
+        QAccessibleInterface *swatch = QAccessible::queryAccessibleInterface(placed_->swatch);
+        QCOMPARE(swatch->rect(), OnScreen(placed_->main, whole));
+        cover->show();
+        QCOMPARE(swatch->rect(), OnScreen(placed_->main, QRect(whole.topLeft(), QSize(30, 18))));
+        delete cover;
+        QCOMPARE(swatch->rect(), OnScreen(placed_->main, whole));
     }
 
     // A menu is a window of its own.

@@ -107,9 +107,14 @@ class TestInstanceGuard : public QObject {
         return QFileInfo(place).path();
     }
 
+    // A copy answers within milliseconds; the waits allow for a machine
+    // busy with other work, and run out well within the test's time limit,
+    // so that a copy that never answers fails the test by its name.
+    static constexpr int Patience = 3000;
+
     static QString Line(QProcess *probe)
     {
-        if (!probe->canReadLine() && !probe->waitForReadyRead(10000))
+        if (!probe->canReadLine() && !probe->waitForReadyRead(Patience))
             return QStringLiteral("no answer");
         return QString::fromLatin1(probe->readLine()).trimmed();
     }
@@ -122,6 +127,8 @@ class TestInstanceGuard : public QObject {
         probe->setProcessEnvironment(env);
         probe->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         probe->start(QStringLiteral(INSTANCE_PROBE), {});
+        if (!probe->waitForStarted(Patience))
+            return nullptr;
         const QString said = Line(probe);
         return said == QLatin1String("ready") ? probe : nullptr;
     }
@@ -145,7 +152,7 @@ class TestInstanceGuard : public QObject {
     static bool Finish(QProcess *probe)
     {
         probe->closeWriteChannel();
-        return probe->waitForFinished(10000) && probe->exitStatus() == QProcess::NormalExit && probe->exitCode() == 0;
+        return probe->waitForFinished(Patience) && probe->exitStatus() == QProcess::NormalExit && probe->exitCode() == 0;
     }
 
 private slots:
@@ -154,11 +161,15 @@ private slots:
     void cleanup()
     {
         FileLock::instead = nullptr;
+        bool ended = true;
         for (auto &probe : probes_) {
+            if (probe->state() == QProcess::NotRunning)
+                continue;
             probe->kill();
-            probe->waitForFinished(10000);
+            ended = probe->waitForFinished(Patience) && ended;
         }
         probes_.clear();
+        QVERIFY2(ended, "a copy outlived its killing");
     }
 
     void secondCopyRefusedWhileFirstRuns()
@@ -186,7 +197,8 @@ private slots:
         QProcess *killed = nullptr;
         QCOMPARE(Start(env, &killed), QStringLiteral("first"));
         killed->kill(); // SIGKILL: the file stays behind, the lock does not
-        killed->waitForFinished(10000);
+        QVERIFY(killed->waitForFinished(Patience));
+        QCOMPARE(killed->exitStatus(), QProcess::CrashExit);
         QVERIFY(Exists(runtime.filePath(QStringLiteral("brindolia.lock"))));
         QCOMPARE(Start(env), QStringLiteral("first"));
         QCOMPARE(Start(env), QStringLiteral("previous"));
@@ -240,7 +252,7 @@ private slots:
         } else if (shape == QLatin1String("dead-process")) {
             QProcess gone;
             gone.start(QStringLiteral("true"), {});
-            QVERIFY(gone.waitForFinished(10000));
+            QVERIFY(gone.waitForFinished(Patience));
             QVERIFY(WriteFile(place, QByteArray::number(gone.processId()) + "\nbrindolia\n" + host.toUtf8() + '\n'));
         } else if (shape == QLatin1String("folder")) {
             QVERIFY(QDir(runtime.path()).mkdir(QStringLiteral("brindolia.lock")));
@@ -313,7 +325,7 @@ private slots:
         QVERIFY(!ending->waitForFinished(500));
         QVERIFY(Exists(lock));
         QCOMPARE(flock(folder, LOCK_UN), 0);
-        QVERIFY(ending->waitForFinished(10000));
+        QVERIFY(ending->waitForFinished(Patience));
         QCOMPARE(ending->exitCode(), 0);
         QVERIFY(!Exists(lock));
 

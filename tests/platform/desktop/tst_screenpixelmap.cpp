@@ -35,6 +35,18 @@ private slots:
         // The bottom bar starts 8 units left of the window.
         QTest::newRow("left of the window at 1.5") << QPoint(197, 187) << QPoint(295, 280) << 1.5
                                                    << QRect(189, 643, 769, 65) << QRect(283, 964, 1154, 98);
+        // Edges an odd number of units from the window's corner fall on half
+        // pixels, on either side of it: each half goes up, as the painter
+        // rounds it, neither away from the corner nor to the even neighbour.
+        // Left -4.5, right 1.5, top 1.5, bottom 4.5.
+        QTest::newRow("halves at 1.5") << QPoint(197, 187) << QPoint(295, 280) << 1.5 << QRect(194, 188, 4, 2)
+                                       << QRect(291, 282, 6, 3);
+        // Left -1.5, top -1.5; right and bottom on the corner.
+        QTest::newRow("halves left of and above the corner at 1.5")
+            << QPoint(197, 187) << QPoint(295, 280) << 1.5 << QRect(196, 186, 1, 1) << QRect(294, 279, 1, 1);
+        // Left -2.5, right 7.5, top 2.5, bottom 7.5.
+        QTest::newRow("halves at 1.25") << QPoint(236, 224) << QPoint(295, 280) << 1.25 << QRect(234, 226, 8, 4)
+                                        << QRect(293, 283, 10, 5);
         // A pencil, its neighbour's row under it, at 3.
         QTest::newRow("3") << QPoint(10, 20) << QPoint(30, 60) << 3.0 << QRect(562, 32, 177, 32)
                            << QRect(1686, 96, 531, 96);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <dlfcn.h>
@@ -27,10 +28,12 @@ Q_DECLARE_METATYPE(RegularFile::Refusal)
 
 // The file check's opens pass through this test's own open, which can put
 // something else at the path between the check and the open, as another
-// process could.
+// process could, or refuse it as the system does a file this user may not
+// read (which root, running the tests, is never refused).
 namespace FileOpen {
 QByteArray path;               // the file whose opening is waited for
 std::function<void()> before;  // done once, just before it is opened
+int refusal = 0;               // when not 0, its opening fails with this error
 } // namespace FileOpen
 
 extern "C" int open(const char *path, int flags, ...)
@@ -47,6 +50,10 @@ extern "C" int open(const char *path, int flags, ...)
         // Once: whatever it does may open that file itself.
         const auto before = std::exchange(FileOpen::before, nullptr);
         before();
+    }
+    if (FileOpen::refusal != 0 && FileOpen::path == path) {
+        errno = FileOpen::refusal;
+        return -1;
     }
     return real(path, flags, mode);
 }
@@ -261,6 +268,33 @@ private slots:
         QCOMPARE(file.Refused(), refusal);
         QVERIFY(!file.IsOpen());
         QCOMPARE(file.Error(), why);
+    }
+
+    // A file that is there but may not be opened is told by the system's
+    // reason alone, reached through a link or not: where a link leads is
+    // told only of what stands there, never of a file that cannot be read.
+    void unopenableToldByTheReasonAlone_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a file not to be read") << Path("small") << EACCES;
+        QTest::newRow("a link to a file not to be read") << Path("link to small") << EACCES;
+        QTest::newRow("a link to a file the system fails") << Path("link to small") << EIO;
+    }
+
+    void unopenableToldByTheReasonAlone()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, error);
+        FileOpen::path = QFile::encodeName(path);
+        FileOpen::refusal = error;
+        RegularFile file(path, Cap);
+        FileOpen::refusal = 0;
+        QCOMPARE(file.Refused(), Refusal::Unreadable);
+        QVERIFY(!file.IsOpen());
+        QCOMPARE(file.Error(), QString::fromLocal8Bit(std::strerror(error)));
+        // What it stands for is still known, for whoever tells of it.
+        QCOMPARE(file.RealPath(), QFileInfo(Path("small")).canonicalFilePath());
     }
 
     // Through a short form, the file is named as the person knows it, and

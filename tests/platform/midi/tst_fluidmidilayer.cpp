@@ -448,6 +448,14 @@ private slots:
         QVERIFY2(lines.size() == 1
                      && LogCapture::Reads(lines.first(), QStringLiteral("brindolia.sound: music: ") + line),
                  qPrintable(lines.join(QLatin1Char('\n'))));
+        // The wildcards for FluidSynth's words could take in a font tried
+        // again: each place is named exactly as often as the line expects.
+        const QString named = QStringLiteral("SoundFont \"");
+        QCOMPARE(lines.first().count(named), line.count(named));
+        for (const QString &font : fonts) {
+            const QString place = QStringLiteral("\"%1\"").arg(font);
+            QCOMPARE(lines.first().count(place), line.count(place));
+        }
     }
 
     void missingOutputFailsThePlay()
