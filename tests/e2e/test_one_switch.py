@@ -139,16 +139,6 @@ def test_one_switch_visit(app, case, x):
     assert b.program.wait_exit(10), "the program still runs 10 s after Yes chosen by the switch"
 
 
-def second_press_dealt_with(b):
-    """Waits until the program has dealt with every input sent so far: Tab,
-    sent after it, takes the focus mark off the colouring window's back
-    button."""
-    colouring = b.colouring
-    wait_until(lambda: colouring.shows((*L.BACK_FOCUS_MARK, L.BLACK)), 5, "the back button shows no focus mark")
-    colouring.keys("Tab")
-    wait_until(lambda: not colouring.shows((*L.BACK_FOCUS_MARK, L.BLACK)), 5, "Tab left the focus on the back button")
-
-
 def test_late_slow_press_chooses_what_was_shown(app, case, x):
     """With the 1.5 s step, the switch goes down 0.1 s before the highlight
     on "Estate" would move on and comes up 1 s later: the highlight stays
@@ -219,7 +209,7 @@ def test_double_return_on_a_season(app, case, x):
     case.note(f"two taps 300 ms apart ({took * 1000:.0f} ms seen from here)")
     colouring = b.colouring = b.window(L.COLOUR_TITLE, 10)
     wait_until(lambda: same_page(colouring.grab(), "winter"), 10, "the winter page does not show")
-    second_press_dealt_with(b)
+    b.caught_up("after the second press")
     assert b.shown(L.COLOUR_TITLE), "the second Return closed the winter page"
     assert same_page(case.save(colouring.grab(), "after"), "winter"), "the second Return changed the page"
 
@@ -252,5 +242,5 @@ def test_double_click_on_a_season(app, case, x):
     colouring = b.colouring = b.window(L.COLOUR_TITLE, 10)
     name = L.SEASON_PAGES[chosen]
     wait_until(lambda: same_page(colouring.grab(), name), 10, f"the {name} page does not show")
-    second_press_dealt_with(b)
+    b.caught_up("after the second press")
     assert same_page(case.save(colouring.grab(), "after"), name), "the second click changed the page"
