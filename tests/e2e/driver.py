@@ -405,6 +405,13 @@ def read_image(drawable, x, y, w, h):
 
 MODIFIER_KEYS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
 
+# Space, Return and Enter are the program's switch, which drops a press
+# coming less than half a second after the switch came up (a bounce, or a
+# double press): a person presses them at least that far apart, and so do
+# the cases, unless a case presses them faster on purpose.
+SWITCH_KEYS = ("space", "Return", "KP_Enter")
+SWITCH_PACE = 0.55
+
 
 class Display:
     """A connection to an X server, to find the program's windows, read
@@ -416,6 +423,8 @@ class Display:
         self.root = self.conn.screen().root
         self.atom = {n: self.conn.intern_atom(n) for n in
                      ("_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING", "_NET_FRAME_EXTENTS", "_NET_ACTIVE_WINDOW")}
+        self.switch_up = 0.0  # when a switch key last came up (time.monotonic())
+        self.clicks_from = 0.0  # no click before (time.monotonic()): see pace_clicks
         self._waiter = None  # the connection caught_up listens on
         self._stamps = itertools.count(1)
 
@@ -609,27 +618,72 @@ class Display:
             raise ValueError(f"no key {name} on the keyboard")
         return code
 
+    def _pace(self, key):
+        """A switch key goes down no sooner than a person's pace after the
+        last one came up."""
+        if key in SWITCH_KEYS:
+            time.sleep(max(0.0, self.switch_up + SWITCH_PACE - time.monotonic()))
+
+    def _up(self, key):
+        if key in SWITCH_KEYS:
+            self.switch_up = time.monotonic()
+
     def keys(self, *combos, delay=0.05):
         """Types keys on the real keyboard, as xdotool names them:
         "Return", "ctrl+z", "shift+Tab"."""
         for combo in combos:
             *mods, key = combo.split("+")
             codes = [self._keycode(MODIFIER_KEYS.get(m.lower(), m)) for m in mods] + [self._keycode(key)]
+            if not mods:
+                self._pace(key)
             for code in codes:
                 xtest.fake_input(self.conn, X.KeyPress, code)
             for code in reversed(codes):
                 xtest.fake_input(self.conn, X.KeyRelease, code)
             self.conn.sync()
+            self._up(key)
             time.sleep(delay)
 
     def key_down(self, key):
         """Holds a key down on the real keyboard, as a switch held does."""
+        self._pace(key)
         xtest.fake_input(self.conn, X.KeyPress, self._keycode(key))
         self.conn.sync()
 
     def key_up(self, key):
         xtest.fake_input(self.conn, X.KeyRelease, self._keycode(key))
         self.conn.sync()
+        self._up(key)
+
+    def presses(self, key, timings):
+        """Presses a key by the X server's own clock: timings are (down, up)
+        pairs in milliseconds, each counted from the event before it (the
+        first down from now), which the server waits out itself (XTEST's
+        delay) so that neither this process nor the load of the machine
+        stretches them. Returns the seconds the whole took as seen from
+        here: no less than their sum, and a bound on every time the key
+        was down."""
+        code = self._keycode(key)
+        self._pace(key)
+        start = time.monotonic()
+        for down, up in timings:
+            xtest.fake_input(self.conn, X.KeyPress, code, time=down)
+            xtest.fake_input(self.conn, X.KeyRelease, code, time=up)
+        self.conn.sync()
+        took = time.monotonic() - start
+        self._up(key)
+        return took
+
+    def clicks(self, x, y, timings, button=1):
+        """As presses, with a mouse button at a point of the screen."""
+        self.move(x, y)
+        time.sleep(0.05)  # the pointer rests a moment, as a hand's does
+        start = time.monotonic()
+        for down, up in timings:
+            xtest.fake_input(self.conn, X.ButtonPress, button, time=down)
+            xtest.fake_input(self.conn, X.ButtonRelease, button, time=up)
+        self.conn.sync()
+        return time.monotonic() - start
 
     def type_text(self, text):
         self.xdotool("type", "--delay", 20, text)
@@ -638,11 +692,17 @@ class Display:
         xtest.fake_input(self.conn, X.MotionNotify, x=x, y=y)
         self.conn.sync()
 
+    def pace_clicks(self):
+        """The next click comes a person's pace after this moment: the
+        program drops a click soon after one that opened a page, as a
+        double click's second."""
+        self.clicks_from = time.monotonic() + SWITCH_PACE
+
     def click_at(self, x, y, button=1, settle=0.05):
         """A pointer click at a point of the screen; the pointer rests there
         a moment first, as a hand's does."""
         self.move(x, y)
-        time.sleep(settle)
+        time.sleep(max(settle, self.clicks_from - time.monotonic()))
         xtest.fake_input(self.conn, X.ButtonPress, button)
         xtest.fake_input(self.conn, X.ButtonRelease, button)
         self.conn.sync()

@@ -2,9 +2,21 @@
 """A running copy of the program with its windows, driven as a person
 does: the main window, the colouring window, the exit question."""
 import time
+from pathlib import Path
+
+from PIL import Image
 
 import layout as L
 from driver import count_colour, eventually, find_white_area, pixels_differ, wait_until, within
+
+ART = Path(__file__).resolve().parents[2] / "art"
+
+
+def same_page(shot, season):
+    """The canvas in view is the season's page as the art folder holds it
+    (but for the white dot lying over it)."""
+    page = Image.open(ART / f"{season}.bmp").convert("RGB")
+    return pixels_differ(page, shot, L.CANVAS_IN_VIEW) <= 1
 
 
 def sound_loaded(program):
@@ -59,6 +71,7 @@ class Brindolia:
 
     def press_season(self, index):
         self.main.click(*self.season_point(index))
+        self.x.pace_clicks()
 
     def shows_drawing(self):
         """The colouring window shows a drawing: black outlines round white
