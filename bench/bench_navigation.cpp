@@ -3,7 +3,8 @@
 // the presses a child needs to reach each area to colour (with Page Down and
 // Page Up alone, as before and now; with one-switch scanning; with the
 // arrows, aimed as a child aims and as one who knows where the cursor lands,
-// among the program's stops and among every area of 20 pixels or more),
+// among the areas of 30 pixels or more, the stops before the petals were,
+// and among the program's stops),
 // then the time the whole analysis of a page takes (it runs again after
 // every fill, before the highlight is painted) and its parts, the sky's
 // pixels for its highlight, and one arrow press.
@@ -26,14 +27,14 @@ namespace {
 
 const QRect View(25, 25, 503, 431);
 const char *const SeasonNames[4] = {"spring", "summer", "autumn", "winter"};
-// The program's stops, and every area a child can see to colour.
-const int StopSizes[2] = {PageModel::SpeckSize, 20};
+// The stops as they were before the petals were stops, and the program's.
+const int StopSizes[2] = {30, PageModel::SpeckSize};
 
-// An area a child colours, as the figures count them: not black, 30
-// visible pixels or more.
+// An area a child colours, as the figures count them: a stop of the
+// program.
 bool Counted(const FillAreas &areas, int area)
 {
-    return (areas.Colour(area) & RGB_MASK) != 0 && areas.VisibleSize(area) >= 30;
+    return (areas.Colour(area) & RGB_MASK) != 0 && areas.VisibleSize(area) >= PageModel::SpeckSize;
 }
 
 // Presses of the shorter way round a ring of `stops` from stop `from` to
@@ -143,7 +144,7 @@ void PrintFigures(const std::vector<QImage> &canvases)
                 "the area wanted, along the longer way; the other way when a press does not move on or\n"
                 "comes back. Anchor: the arrow from the cursor toward where it lands on the area. Lost:\n"
                 "never reached (not in the means). Targets, child's aim on every page: mean <= 2.5 and\n"
-                "max <= 6 with stops of %d pixels, mean <= 3 and max <= 8 with stops of 20.\n",
+                "max <= 6 with stops of 30 pixels, mean <= 3 and max <= 8 with the program's (%d).\n",
                 PageModel::SpeckSize);
     std::printf("%-6s %-8s %6s %11s %6s %6s %12s %6s %6s\n", "stops", "page", "areas", "child mean", "max", "lost",
                 "anchor mean", "max", "lost");

@@ -58,11 +58,12 @@ QPointF UnderPointer(QPointF exact, qreal ratio)
     return QPointF(pixel(exact.x()), pixel(exact.y()));
 }
 
-// The pixels round an area, one and two steps outside it (sideways or
-// across a corner), within the view: empty for an area large enough.
-struct Rings {
-    QRegion inner, outer;
-};
+// The pixels round a small area, up to RingReach steps outside it
+// (sideways or across a corner), within the view: empty for an area large
+// enough. A petal fits under the cursor's mark; four rings round it reach
+// beyond the mark.
+constexpr int RingReach = 4;
+const QColor RingColour(255, 0, 255);
 
 QRegion Grown(const QRegion &region, int by)
 {
@@ -73,13 +74,12 @@ QRegion Grown(const QRegion &region, int by)
     return grown;
 }
 
-Rings RingsRound(const PageModel &model, int area)
+QRegion RingsRound(const PageModel &model, int area)
 {
     if (area < 0 || model.VisibleSize(area) >= RingedArea)
         return {};
     const QRegion region = model.Region(area);
-    const QRegion one = Grown(region, 1);
-    return {(one - region) & Canvas::VisibleRect, (Grown(region, 2) - one) & Canvas::VisibleRect};
+    return (Grown(region, RingReach) - region) & Canvas::VisibleRect;
 }
 
 // Where the highlight of an area may paint: its bounds and its rings.
@@ -88,7 +88,8 @@ QRect HighlightBounds(const PageModel &model, int area)
     if (area < 0)
         return QRect();
     const QRect bounds = model.Bounds(area);
-    return model.VisibleSize(area) < RingedArea ? bounds.adjusted(-2, -2, 2, 2) : bounds;
+    return model.VisibleSize(area) < RingedArea ? bounds.adjusted(-RingReach, -RingReach, RingReach, RingReach)
+                                                : bounds;
 }
 
 } // namespace
@@ -305,13 +306,10 @@ void Canvas::paintEvent(QPaintEvent *)
         painter.fillRect(model.Bounds(area), HighlightBrush());
         painter.restore();
     }
-    // A small area is ringed too, white on its outline and black beyond,
-    // so that it shows round the cursor's mark.
-    const Rings round = RingsRound(model, area);
-    for (const QRect &r : round.inner)
-        painter.fillRect(r, Qt::white);
-    for (const QRect &r : round.outer)
-        painter.fillRect(r, Qt::black);
+    // A small area is ringed too, in the scan's magenta, which is no
+    // pencil's colour and shows on the outline as on the ground beyond.
+    for (const QRect &r : RingsRound(model, area))
+        painter.fillRect(r, RingColour);
     // The drawing's focus mark: the program's ring round the view, under
     // the cursor's mark, which must stay whole at the view's edge.
     FocusMark::Draw(painter, VisibleRect, page_->Image());

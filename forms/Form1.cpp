@@ -14,6 +14,7 @@
 #include "platform/desktop/MessageBox.h"
 #include "platform/desktop/Twips.h"
 #include "platform/desktop/WindowServices.h"
+#include "scanning/ClickBounce.h"
 #include "scanning/HighlightOverlay.h"
 #include "scanning/Scanner.h"
 
@@ -166,6 +167,7 @@ void Form1::Wire()
 {
     for (AniPushButton *button : seasonButtons_)
         connect(button, &AniPushButton::Press, this, &Form1::AniPushButton1_Press);
+    clickBounce_ = new ClickBounce(this); // hearing the clicks from the first
     connect(mnuia, &QAction::triggered, this, &Form1::mnuia_Click);
     connect(mnuid, &QAction::triggered, this, &Form1::mnuid_Click);
     connect(mnufilea, &QAction::triggered, this, [] { SoundsModule::ConfirmExit(); });
@@ -255,6 +257,8 @@ void Form1::AniPushButton1_Press(qint16 index)
     Form2 *store = Form2::Get();
     ImageControl *const drawings[4] = {store->Image1, store->Image2, store->Image3, store->Image4};
     disegna->SetPicture(drawings[index]->GetPicture(), index);
+    // A second click of a double press would land on the page just opened.
+    clickBounce_->Acted();
 }
 
 void Form1::mnuia_Click()

@@ -9,6 +9,7 @@
 #include <vector>
 
 class AniPushButton;
+class ClickBounce;
 class QAction;
 class QCloseEvent;
 class QMenu;
@@ -76,5 +77,7 @@ private:
     QAction *mnuid = nullptr;
     QWidget *client_ = nullptr;
     std::array<AniPushButton *, 4> seasonButtons_{};
+    // A double click's second, on the page a season's click opened.
+    ClickBounce *clickBounce_ = nullptr;
     PageStore &pages_;
 };

@@ -135,6 +135,95 @@ int ArrowRoutes::Nearest(QPoint from, Direction direction, int besides) const
     return best;
 }
 
+std::array<std::vector<int>, 4> ArrowRoutes::Ways(QPoint from, const std::vector<int> &region) const
+{
+    std::array<std::vector<int>, 4> ways;
+    for (int i : region)
+        ways[static_cast<size_t>(Toward(from, places_[static_cast<size_t>(i)]))].push_back(i);
+    return ways;
+}
+
+// The presses the places of `region` take from `node` in all, down the tree
+// grown from it with each step chosen as the most even (no looking ahead).
+qint64 ArrowRoutes::Presses(int node, const std::vector<int> &region) const
+{
+    qint64 presses = static_cast<qint64>(region.size());
+    const std::array<std::vector<int>, 4> ways = Ways(At(node), region);
+    for (int d = Left; d <= Down; ++d) {
+        const std::vector<int> &way = ways[static_cast<size_t>(d)];
+        if (way.empty())
+            continue;
+        const int best = Choose(At(node), Direction(d), way, false);
+        std::vector<int> rest;
+        rest.reserve(way.size() - 1);
+        for (int o : way)
+            if (o != best)
+                rest.push_back(o);
+        presses += Presses(best, rest);
+    }
+    return presses;
+}
+
+int ArrowRoutes::Choose(QPoint from, Direction dir, const std::vector<int> &way, bool lookAhead) const
+{
+    // How evenly each would split the rest among its own four ways: the
+    // sum of squares of the counts, the less the more even.
+    std::vector<qint64> cost(way.size());
+    qint64 leastCost = -1;
+    for (size_t k = 0; k < way.size(); ++k) {
+        const QPoint pc = places_[static_cast<size_t>(way[k])];
+        std::array<qint64, 4> count{};
+        for (int o : way)
+            if (o != way[k])
+                ++count[static_cast<size_t>(Toward(pc, places_[static_cast<size_t>(o)]))];
+        cost[k] = count[0] * count[0] + count[1] * count[1] + count[2] * count[2] + count[3] * count[3];
+        if (leastCost < 0 || cost[k] < leastCost)
+            leastCost = cost[k];
+    }
+    // What the child sees first that way: the place nearest straight
+    // ahead. A large shape there (the roof above the wall) is the step,
+    // unless it splits the rest far less evenly than the best.
+    auto seenBefore = [&](int a, int b) {
+        const QPoint pa = places_[static_cast<size_t>(a)], pb = places_[static_cast<size_t>(b)];
+        const int sa = Seen(from, pa, dir), sb = Seen(from, pb, dir);
+        return sa != sb ? sa < sb : ReadsBefore(pa, pb);
+    };
+    size_t seenK = 0;
+    for (size_t k = 1; k < way.size(); ++k)
+        if (seenBefore(way[k], way[seenK]))
+            seenK = k;
+    if (Large(way[seenK]) && cost[seenK] <= 2 * leastCost)
+        return way[seenK];
+    // Else, looking ahead, the one after which the places of the way take
+    // the fewest presses in all; of those as few, the most even, and of
+    // those the one seen first.
+    std::vector<qint64> presses(way.size(), 0);
+    qint64 fewest = 0;
+    if (lookAhead && way.size() > 1 && way.size() <= LookAheadLimit) {
+        std::vector<int> rest;
+        for (size_t k = 0; k < way.size(); ++k) {
+            rest.clear();
+            for (int o : way)
+                if (o != way[k])
+                    rest.push_back(o);
+            presses[k] = Presses(way[k], rest);
+            if (k == 0 || presses[k] < fewest)
+                fewest = presses[k];
+        }
+    }
+    int best = -1;
+    size_t bestK = 0;
+    for (size_t k = 0; k < way.size(); ++k) {
+        if (presses[k] != fewest)
+            continue;
+        if (best < 0 || cost[k] < cost[bestK] || (cost[k] == cost[bestK] && seenBefore(way[k], best))) {
+            best = way[k];
+            bestK = k;
+        }
+    }
+    return best;
+}
+
 void ArrowRoutes::Grow()
 {
     // Each node with the places it leads to: those of its parent's that lie
@@ -151,55 +240,16 @@ void ArrowRoutes::Grow()
                 all.push_back(i);
         work.push_back({root_, std::move(all)});
     }
-    std::array<std::vector<int>, 4> ways;
     while (!work.empty()) {
         const Branch branch = std::move(work.back());
         work.pop_back();
         const QPoint from = At(branch.node);
-        for (auto &way : ways)
-            way.clear();
-        for (int i : branch.region)
-            ways[static_cast<size_t>(Toward(from, places_[static_cast<size_t>(i)]))].push_back(i);
+        const std::array<std::vector<int>, 4> ways = Ways(from, branch.region);
         for (int d = Left; d <= Down; ++d) {
             const std::vector<int> &way = ways[static_cast<size_t>(d)];
             if (way.empty())
                 continue;
-            // How evenly each would split the rest among its own four ways:
-            // the sum of squares of the counts, the less the more even.
-            const Direction dir = Direction(d);
-            std::vector<qint64> cost(way.size());
-            qint64 leastCost = -1;
-            for (size_t k = 0; k < way.size(); ++k) {
-                const QPoint pc = places_[static_cast<size_t>(way[k])];
-                std::array<qint64, 4> count{};
-                for (int o : way)
-                    if (o != way[k])
-                        ++count[static_cast<size_t>(Toward(pc, places_[static_cast<size_t>(o)]))];
-                cost[k] = count[0] * count[0] + count[1] * count[1] + count[2] * count[2] + count[3] * count[3];
-                if (leastCost < 0 || cost[k] < leastCost)
-                    leastCost = cost[k];
-            }
-            // What the child sees first that way: the place nearest
-            // straight ahead. A large shape there (the roof above the wall)
-            // is the step, unless it splits the rest far less evenly than
-            // the best; else, of the most even, the one seen first.
-            auto seenBefore = [&](int a, int b) {
-                const QPoint pa = places_[static_cast<size_t>(a)], pb = places_[static_cast<size_t>(b)];
-                const int sa = Seen(from, pa, dir), sb = Seen(from, pb, dir);
-                return sa != sb ? sa < sb : ReadsBefore(pa, pb);
-            };
-            size_t seenK = 0;
-            for (size_t k = 1; k < way.size(); ++k)
-                if (seenBefore(way[k], way[seenK]))
-                    seenK = k;
-            int best = -1;
-            if (Large(way[seenK]) && cost[seenK] <= 2 * leastCost) {
-                best = way[seenK];
-            } else {
-                for (size_t k = 0; k < way.size(); ++k)
-                    if (cost[k] == leastCost && (best < 0 || seenBefore(way[k], best)))
-                        best = way[k];
-            }
+            const int best = Choose(from, Direction(d), way, true);
             step_[static_cast<size_t>(branch.node)][static_cast<size_t>(d)] = best;
             fromTree_[static_cast<size_t>(branch.node)][static_cast<size_t>(d)] = true;
             std::vector<int> rest;

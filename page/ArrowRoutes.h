@@ -16,7 +16,9 @@
 // (among those the press before left) about evenly among its own four
 // ways, so that whatever place the child aims at, pressing the arrow
 // toward it lands on it within a few presses, the way halving as it goes.
-// Of the places splitting best, the press goes to the one seen first that
+// Each press goes to the place after which the places that way take the
+// fewest presses in all (looking one step ahead, the steps below split
+// most evenly); of those, the most even, then the one seen first that
 // way (nearest straight ahead); a large shape seen first goes before them
 // unless it splits far worse, so that Up from the house wall goes to the
 // roof above it, not past it. Where the tree has no branch, and from any
@@ -51,8 +53,15 @@ public:
     // snowflake or a petal.
     static constexpr int LargeShare = 32;
 
+    // A way with more places than this is split by evenness alone: looking
+    // ahead costs the cube of their number.
+    static constexpr size_t LookAheadLimit = 128;
+
 private:
     bool Large(int place) const;
+    std::array<std::vector<int>, 4> Ways(QPoint from, const std::vector<int> &region) const;
+    int Choose(QPoint from, Direction direction, const std::vector<int> &way, bool lookAhead) const;
+    qint64 Presses(int node, const std::vector<int> &region) const;
     int Nearest(QPoint from, Direction direction, int besides = -1) const;
     int Size(int place) const;
     QPoint At(int node) const;

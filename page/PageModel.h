@@ -25,12 +25,11 @@
 class PageModel {
 public:
     // Below this many visible pixels an area is a speck. Specks on the pages
-    // are stray pixels and gaps where lines meet (1 to 4 pixels) and the
-    // petals of the spring flowers (24 to 27): each of those fits inside the
-    // cursor's rings (9 by 9 pixels), so a child could not see it under the
-    // cursor, and the petals alone would add 69 stops to spring's 15. The
-    // smallest shape drawn to be coloured has 69 (in spring's tree).
-    static constexpr int SpeckSize = 30;
+    // are stray pixels and gaps where lines meet (1 to 4 pixels); the
+    // smallest shapes drawn to be coloured, the petals of the spring flowers
+    // (24 to 27), are stops: the canvas rings a small area round its
+    // outside, so that its highlight shows round the cursor's mark.
+    static constexpr int SpeckSize = 20;
 
     // The arrows start out from StartPosition().
     PageModel(const QImage &canvas, const QRect &visible);

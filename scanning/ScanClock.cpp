@@ -28,6 +28,10 @@ private:
 class EventLoopClock : public ScanClock {
 public:
     std::unique_ptr<Timer> NewTimer() override { return std::make_unique<EventLoopTimer>(); }
+    Duration Now() const override
+    {
+        return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now().time_since_epoch());
+    }
 };
 
 } // namespace

@@ -26,6 +26,9 @@ public:
 
     virtual ~ScanClock() = default;
     virtual std::unique_ptr<Timer> NewTimer() = 0;
+    // The time now, from any fixed start: for measuring how long apart
+    // two events came.
+    virtual Duration Now() const = 0;
 
     // The event loop's clock, shared by the whole program.
     static ScanClock &System();

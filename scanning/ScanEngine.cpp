@@ -2,6 +2,7 @@
 #include "scanning/ScanEngine.h"
 
 #include <algorithm>
+#include <utility>
 
 ScanEngine::ScanEngine(ScanClock &clock, std::function<ScanItems()> top, QObject *parent)
     : QObject(parent), timer_(clock.NewTimer()), top_(std::move(top))
@@ -20,6 +21,7 @@ void ScanEngine::Start()
 void ScanEngine::Stop()
 {
     running_ = false;
+    frozen_ = false;
     timer_->Stop();
     Clear();
 }
@@ -66,10 +68,29 @@ void ScanEngine::Tick()
     Arm();
 }
 
+void ScanEngine::Freeze()
+{
+    if (!running_)
+        return;
+    frozen_ = true;
+    timer_->Stop();
+}
+
+void ScanEngine::Unfreeze()
+{
+    if (!std::exchange(frozen_, false) || !running_)
+        return;
+    // The highlight on show gets a whole step again.
+    Arm();
+}
+
 void ScanEngine::Select()
 {
-    if (!running_ || levels_.empty())
-        return; // between a selection and the top: nothing to select
+    if (!running_ || levels_.empty()) {
+        Unfreeze(); // between a selection and the top: nothing to select
+        return;
+    }
+    frozen_ = false;
     const ScanItem item = levels_.back().items[levels_.back().index];
     if (item.IsGroup()) {
         ScanItems children = item.children();
@@ -138,6 +159,8 @@ void ScanEngine::Clear()
 
 void ScanEngine::Arm()
 {
+    if (frozen_)
+        return; // stepping again once the switch is up
     timer_->Start(step_);
 }
 

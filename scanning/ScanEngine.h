@@ -39,7 +39,12 @@ public:
     void Stop();
     bool IsRunning() const { return running_; }
 
-    // The switch: selects the item highlighted.
+    // The switch went down: the highlight stays where it is, whatever the
+    // time, until Select or Unfreeze.
+    void Freeze();
+    void Unfreeze();
+    bool IsFrozen() const { return frozen_; }
+    // The switch: selects the item highlighted; the scan goes on.
     void Select();
     // Begins again at the top now, as when the top has changed.
     void Restart();
@@ -92,4 +97,5 @@ private:
     Duration step_ = DefaultStep;
     bool running_ = false;
     bool highlighted_ = false;
+    bool frozen_ = false;
 };

@@ -67,6 +67,7 @@ void Scanner::Build(ScanClock &clock)
     filter_.reset(); // one filter at a time on the application
     filter_ = std::make_unique<SwitchFilter>(clock, QCoreApplication::instance());
     connect(filter_.get(), &SwitchFilter::Held, this, &Scanner::Toggle);
+    connect(filter_.get(), &SwitchFilter::Pressed, engine_.get(), &ScanEngine::Freeze);
     connect(filter_.get(), &SwitchFilter::Tapped, engine_.get(), &ScanEngine::Select);
     connect(filter_.get(), &SwitchFilter::StopAsked, this, &Scanner::Stop);
     connect(filter_.get(), &SwitchFilter::FasterAsked, this, [this] { ChangePace(true); });

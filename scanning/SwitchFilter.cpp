@@ -35,12 +35,13 @@ std::unique_ptr<QKeyEvent> Copy(const QKeyEvent *key)
 } // namespace
 
 SwitchFilter::SwitchFilter(ScanClock &clock, QObject *watched, QObject *parent)
-    : QObject(parent), watched_(watched), holdTimer_(clock.NewTimer()), graceTimer_(clock.NewTimer())
+    : QObject(parent), clock_(clock), watched_(watched), holdTimer_(clock.NewTimer()),
+      graceTimer_(clock.NewTimer())
 {
     holdTimer_->timeout = [this] { HoldTimeOut(); };
     graceTimer_->timeout = [this] {
         if (held_ && release_)
-            Tap(std::move(release_));
+            EndNow();
     };
     if (watched_)
         watched_->installEventFilter(this);
@@ -70,46 +71,61 @@ bool SwitchFilter::OnSwitch(QObject *watched, QKeyEvent *key)
 {
     const int code = key->key();
     const bool mine = held_ && held_->key == code;
-    if (key->isAutoRepeat())
+    const ScanClock::Duration now = clock_.Now();
+    if (key->isAutoRepeat()) {
+        if (mine && key->type() == QEvent::KeyPress)
+            OnRepeat(key);
         return mine || swallowed_.count(code) != 0;
+    }
 
     if (key->type() == QEvent::KeyPress) {
         if (mine) {
-            if (!release_)
-                return true; // down again without coming up: a repeat
-            if (release_->timestamp() != 0 && key->timestamp() == release_->timestamp()) {
+            if (!release_) {
+                OnRepeat(key); // down again without coming up: a repeat
+                return true;
+            }
+            if (release_->event->timestamp() != 0 && key->timestamp() == release_->event->timestamp()) {
                 // The release and this press are one repeat of a key still down.
                 release_.reset();
                 graceTimer_->Stop();
-                if (std::exchange(holdDue_, false))
-                    HoldTimeOut();
+                const bool due = std::exchange(holdDue_, false);
+                OnRepeat(key);
+                if (due && held_) {
+                    // Still down after the hold timer ran out.
+                    swallowed_.insert(code);
+                    Hold();
+                }
                 return true;
             }
         }
         if (held_)
-            EndAsTap();
-        if (IsRepeatOfSwallowed(key)) {
+            EndNow();
+        if (IsRepeatOfSwallowed(key) || Bounces(key)) {
             swallowed_.insert(code);
             return true;
         }
         swallowed_.erase(code);
-        held_ = Press{code, watched, Copy(key)};
-        holdTimer_->Start(HoldTime);
+        held_ = Press{code, watched, Copy(key), now};
+        holdTimer_->Start(HoldTime + HoldSettle);
+        if (scanning_)
+            emit Pressed();
         return true;
     }
 
     if (mine && !release_) {
-        const auto down = std::chrono::milliseconds(key->timestamp() - held_->event->timestamp());
-        if (key->timestamp() != 0 && down >= RepeatFloor) {
-            release_ = Copy(key);
+        if (key->timestamp() != 0 && held_->event->timestamp() != 0 && DownFor(key, now) >= RepeatFloor) {
+            release_ = Release{Copy(key), now};
             graceTimer_->Start(RepeatGrace);
         } else {
-            Tap(Copy(key));
+            Finish(Release{Copy(key), now});
         }
         return true;
     }
-    // The rest of a hold, or of a tap already dealt with.
-    return SwallowRelease(key);
+    // The rest of a hold, of a bounce, or of a tap already dealt with.
+    if (!SwallowRelease(key))
+        return false;
+    NoteUp(key, now);
+    return true;
 }
 
 bool SwitchFilter::SwallowRelease(const QKeyEvent *key)
@@ -125,6 +141,29 @@ bool SwitchFilter::IsRepeatOfSwallowed(const QKeyEvent *key) const
     return key->timestamp() != 0 && lastSwallowed_.key == key->key() && lastSwallowed_.timestamp == key->timestamp();
 }
 
+ScanClock::Duration SwitchFilter::DownFor(const QKeyEvent *key, ScanClock::Duration at) const
+{
+    const quint64 down = held_->event->timestamp(), stamp = key->timestamp();
+    if (down != 0 && stamp != 0)
+        return ScanClock::Duration(stamp > down ? static_cast<ScanClock::Duration::rep>(stamp - down) : 0);
+    return at - held_->at;
+}
+
+bool SwitchFilter::Bounces(const QKeyEvent *press) const
+{
+    if (!lastUp_)
+        return false;
+    const auto [stamp, at] = *lastUp_;
+    if (stamp != 0 && press->timestamp() != 0)
+        return press->timestamp() < stamp + static_cast<quint64>(BounceTime.count());
+    return clock_.Now() - at < BounceTime;
+}
+
+void SwitchFilter::NoteUp(const QKeyEvent *release, ScanClock::Duration at)
+{
+    lastUp_ = std::make_pair(release->timestamp(), at);
+}
+
 bool SwitchFilter::OnOther(QKeyEvent *key)
 {
     const bool press = key->type() == QEvent::KeyPress;
@@ -133,7 +172,7 @@ bool SwitchFilter::OnOther(QKeyEvent *key)
     // Another key going down while the switch is held is typing, not a
     // hold: the switch was a tap, and goes on first, in the order typed.
     if (press && !key->isAutoRepeat() && held_ && !scanning_)
-        EndAsTap();
+        EndNow();
 
     // The rest of a key that stopped the scan or changed its pace.
     if (press && !key->isAutoRepeat() && IsRepeatOfSwallowed(key)) {
@@ -169,15 +208,35 @@ bool SwitchFilter::OnOther(QKeyEvent *key)
     return false;
 }
 
-void SwitchFilter::EndAsTap()
+void SwitchFilter::OnRepeat(const QKeyEvent *key)
+{
+    // Still down at the hold time: a hold, without waiting for the timer.
+    if (held_ && DownFor(key, clock_.Now()) >= HoldTime) {
+        swallowed_.insert(held_->key);
+        Hold();
+    }
+}
+
+void SwitchFilter::EndNow()
 {
     if (release_) {
-        Tap(std::move(release_));
+        Release release = std::move(*release_);
+        release_.reset();
+        Finish(std::move(release));
         return;
     }
-    // Still down: its release is yet to come, and goes nowhere.
+    // Still down: a tap, whose release is yet to come and goes nowhere.
     swallowed_.insert(held_->key);
     Tap(nullptr);
+}
+
+void SwitchFilter::Finish(Release release)
+{
+    NoteUp(release.event.get(), release.at);
+    if (DownFor(release.event.get(), release.at) >= HoldTime)
+        Hold();
+    else
+        Tap(std::move(release.event));
 }
 
 void SwitchFilter::Tap(std::unique_ptr<QKeyEvent> release)
@@ -210,16 +269,25 @@ void SwitchFilter::Deliver(QObject *target, QKeyEvent *event)
     delivering_.erase(std::find(delivering_.begin(), delivering_.end(), event));
 }
 
+void SwitchFilter::Hold()
+{
+    holdTimer_->Stop();
+    graceTimer_->Stop();
+    holdDue_ = false;
+    release_.reset();
+    held_.reset();
+    emit Held();
+}
+
 void SwitchFilter::HoldTimeOut()
 {
     if (!held_)
         return;
-    // Up just before, or a repeat: the press to come tells.
+    // Up just before, or a repeat: the press to come or the grace tells.
     if (release_) {
         holdDue_ = true;
         return;
     }
     swallowed_.insert(held_->key);
-    held_.reset();
-    emit Held();
+    Hold();
 }

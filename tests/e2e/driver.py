@@ -3,7 +3,9 @@
 their own, their windows on an X server (python-xlib), real input through
 the XTEST extension, screenshots and pixels (Pillow), and waits on
 conditions with a deadline."""
+import itertools
 import os
+import select
 import subprocess
 import time
 from pathlib import Path
@@ -12,6 +14,7 @@ from PIL import Image, ImageChops, ImageFilter
 import Xlib.ext
 from Xlib import X, XK, Xatom, display as xdisplay, error as xerror
 from Xlib.ext import xtest
+from Xlib.protocol import event as xevent
 
 # Only the extension the driver uses: python-xlib sets up every extension
 # the server offers, and some servers' event codes trip it up.
@@ -402,6 +405,13 @@ def read_image(drawable, x, y, w, h):
 
 MODIFIER_KEYS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
 
+# Space, Return and Enter are the program's switch, which drops a press
+# coming less than half a second after the switch came up (a bounce, or a
+# double press): a person presses them at least that far apart, and so do
+# the cases, unless a case presses them faster on purpose.
+SWITCH_KEYS = ("space", "Return", "KP_Enter")
+SWITCH_PACE = 0.55
+
 
 class Display:
     """A connection to an X server, to find the program's windows, read
@@ -413,8 +423,14 @@ class Display:
         self.root = self.conn.screen().root
         self.atom = {n: self.conn.intern_atom(n) for n in
                      ("_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING", "_NET_FRAME_EXTENTS", "_NET_ACTIVE_WINDOW")}
+        self.switch_up = 0.0  # when a switch key last came up (time.monotonic())
+        self.clicks_from = 0.0  # no click before (time.monotonic()): see pace_clicks
+        self._waiter = None  # the connection caught_up listens on
+        self._stamps = itertools.count(1)
 
     def close(self):
+        if self._waiter is not None:
+            self._waiter.close()
         self.conn.close()
 
     def env(self):
@@ -502,6 +518,85 @@ class Display:
         focus = self.conn.get_input_focus().focus
         return focus if isinstance(focus, int) else focus.id
 
+    # -- Round trips
+    def caught_up(self, window, program=None, timeout=20):
+        """True once the program that owns the window has handled every event
+        the X server gave it before now (input included) and what handling
+        them set off at once, and once the window manager has handled every
+        request before now: a late effect of an input has had its chance.
+        False if no answer comes in time, or the program ends first.
+
+        The program's sign is a _NET_WM_PING sent back, twice in turn. Qt
+        answers a ping as it reads it, but hands the input events read in
+        the same turn of its loop to the widgets only at the end of that
+        turn; a ping sent after the first answer is read in a later turn,
+        after that input, the events it posted and the repaints it asked
+        for, whose pixels go out before the answer on the same connection.
+        The window manager's sign is its answer to
+        _NET_REQUEST_FRAME_EXTENTS: it has then handled each window the
+        program asked to show before."""
+        conn = self._waiting_connection()
+        deadline = time.monotonic() + timeout
+        protocols, ping = conn.intern_atom("WM_PROTOCOLS"), conn.intern_atom("_NET_WM_PING")
+        target = conn.create_resource_object("window", window.id if isinstance(window, Window) else window)
+        for _ in range(2):
+            stamp = next(self._stamps)
+            try:
+                target.send_event(xevent.ClientMessage(window=target, client_type=protocols,
+                                                       data=(32, [ping, stamp, target.id, 0, 0])), event_mask=0)
+                conn.flush()
+            except xerror.XError:
+                return False
+            if not self._answer(conn, lambda e: e.type == X.ClientMessage and e.client_type == protocols
+                                and e.data[1][0] == ping and e.data[1][1] == stamp, deadline, program):
+                return False
+        return self._window_manager_caught_up(conn, deadline)
+
+    def _waiting_connection(self):
+        """A connection of its own, whose events no other step reads: Qt
+        sends its answers to the root window, to whoever listens there for
+        changes of the root window itself."""
+        if self._waiter is None:
+            conn = xdisplay.Display(self.name)
+            root = conn.screen().root
+            root.change_attributes(event_mask=X.StructureNotifyMask)
+            self._probe = root.create_window(-10, -10, 1, 1, 0, X.CopyFromParent, event_mask=X.PropertyChangeMask)
+            supported = root.get_full_property(conn.intern_atom("_NET_SUPPORTED"), Xatom.ATOM)
+            self._frame_request = conn.intern_atom("_NET_REQUEST_FRAME_EXTENTS")
+            self._wm_answers = supported is not None and self._frame_request in supported.value
+            conn.sync()
+            self._waiter = conn
+        return self._waiter
+
+    def _window_manager_caught_up(self, conn, deadline):
+        if not self._wm_answers:
+            return True  # a window manager that does not answer (weston's): nothing to wait for
+        extents = conn.intern_atom("_NET_FRAME_EXTENTS")
+        self._probe.delete_property(extents)
+        conn.sync()
+        self._drain(conn)
+        root = conn.screen().root
+        root.send_event(xevent.ClientMessage(window=self._probe, client_type=self._frame_request, data=(32, [0] * 5)),
+                        event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        conn.flush()
+        return self._answer(conn, lambda e: e.type == X.PropertyNotify and e.window.id == self._probe.id
+                            and e.atom == extents and e.state == X.PropertyNewValue, deadline)
+
+    @staticmethod
+    def _drain(conn):
+        while conn.pending_events():
+            conn.next_event()
+
+    @staticmethod
+    def _answer(conn, matches, deadline, program=None):
+        while True:
+            while conn.pending_events():
+                if matches(conn.next_event()):
+                    return True
+            if time.monotonic() > deadline or (program is not None and not program.alive()):
+                return False
+            select.select([conn.fileno()], [], [], 0.05)
+
     # -- Pixels
     def grab(self, rect=None):
         """What the screen shows, or a part of it, as an RGB picture."""
@@ -523,27 +618,72 @@ class Display:
             raise ValueError(f"no key {name} on the keyboard")
         return code
 
+    def _pace(self, key):
+        """A switch key goes down no sooner than a person's pace after the
+        last one came up."""
+        if key in SWITCH_KEYS:
+            time.sleep(max(0.0, self.switch_up + SWITCH_PACE - time.monotonic()))
+
+    def _up(self, key):
+        if key in SWITCH_KEYS:
+            self.switch_up = time.monotonic()
+
     def keys(self, *combos, delay=0.05):
         """Types keys on the real keyboard, as xdotool names them:
         "Return", "ctrl+z", "shift+Tab"."""
         for combo in combos:
             *mods, key = combo.split("+")
             codes = [self._keycode(MODIFIER_KEYS.get(m.lower(), m)) for m in mods] + [self._keycode(key)]
+            if not mods:
+                self._pace(key)
             for code in codes:
                 xtest.fake_input(self.conn, X.KeyPress, code)
             for code in reversed(codes):
                 xtest.fake_input(self.conn, X.KeyRelease, code)
             self.conn.sync()
+            self._up(key)
             time.sleep(delay)
 
     def key_down(self, key):
         """Holds a key down on the real keyboard, as a switch held does."""
+        self._pace(key)
         xtest.fake_input(self.conn, X.KeyPress, self._keycode(key))
         self.conn.sync()
 
     def key_up(self, key):
         xtest.fake_input(self.conn, X.KeyRelease, self._keycode(key))
         self.conn.sync()
+        self._up(key)
+
+    def presses(self, key, timings):
+        """Presses a key by the X server's own clock: timings are (down, up)
+        pairs in milliseconds, each counted from the event before it (the
+        first down from now), which the server waits out itself (XTEST's
+        delay) so that neither this process nor the load of the machine
+        stretches them. Returns the seconds the whole took as seen from
+        here: no less than their sum, and a bound on every time the key
+        was down."""
+        code = self._keycode(key)
+        self._pace(key)
+        start = time.monotonic()
+        for down, up in timings:
+            xtest.fake_input(self.conn, X.KeyPress, code, time=down)
+            xtest.fake_input(self.conn, X.KeyRelease, code, time=up)
+        self.conn.sync()
+        took = time.monotonic() - start
+        self._up(key)
+        return took
+
+    def clicks(self, x, y, timings, button=1):
+        """As presses, with a mouse button at a point of the screen."""
+        self.move(x, y)
+        time.sleep(0.05)  # the pointer rests a moment, as a hand's does
+        start = time.monotonic()
+        for down, up in timings:
+            xtest.fake_input(self.conn, X.ButtonPress, button, time=down)
+            xtest.fake_input(self.conn, X.ButtonRelease, button, time=up)
+        self.conn.sync()
+        return time.monotonic() - start
 
     def type_text(self, text):
         self.xdotool("type", "--delay", 20, text)
@@ -552,11 +692,17 @@ class Display:
         xtest.fake_input(self.conn, X.MotionNotify, x=x, y=y)
         self.conn.sync()
 
+    def pace_clicks(self):
+        """The next click comes a person's pace after this moment: the
+        program drops a click soon after one that opened a page, as a
+        double click's second."""
+        self.clicks_from = time.monotonic() + SWITCH_PACE
+
     def click_at(self, x, y, button=1, settle=0.05):
         """A pointer click at a point of the screen; the pointer rests there
         a moment first, as a hand's does."""
         self.move(x, y)
-        time.sleep(settle)
+        time.sleep(max(settle, self.clicks_from - time.monotonic()))
         xtest.fake_input(self.conn, X.ButtonPress, button)
         xtest.fake_input(self.conn, X.ButtonRelease, button)
         self.conn.sync()

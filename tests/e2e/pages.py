@@ -2,9 +2,21 @@
 """A running copy of the program with its windows, driven as a person
 does: the main window, the colouring window, the exit question."""
 import time
+from pathlib import Path
+
+from PIL import Image
 
 import layout as L
 from driver import count_colour, eventually, find_white_area, pixels_differ, wait_until, within
+
+ART = Path(__file__).resolve().parents[2] / "art"
+
+
+def same_page(shot, season):
+    """The canvas in view is the season's page as the art folder holds it
+    (but for the white dot lying over it)."""
+    page = Image.open(ART / f"{season}.bmp").convert("RGB")
+    return pixels_differ(page, shot, L.CANVAS_IN_VIEW) <= 1
 
 
 def sound_loaded(program):
@@ -59,6 +71,7 @@ class Brindolia:
 
     def press_season(self, index):
         self.main.click(*self.season_point(index))
+        self.x.pace_clicks()
 
     def shows_drawing(self):
         """The colouring window shows a drawing: black outlines round white
@@ -130,9 +143,20 @@ class Brindolia:
         self.answer(box, False)
         assert self.gone(L.QUESTION_TITLE), "the question stays open after No"
 
+    def caught_up(self, what="after the last input"):
+        """Waits until the program has handled every input given so far and
+        what it set off, and the window manager every window it showed:
+        then a check that something did not happen proves it did not."""
+        windows = self.x.windows(self.pid) or self.x.windows(self.pid, visible=False)
+        if windows and self.x.caught_up(windows[0], self.program):
+            return
+        assert self.program.alive(), f"the program ended {what}: {self.program.output()}"
+        raise AssertionError(f"the program did not answer {what}")
+
     def still_runs(self, what="on No"):
-        # Nothing should happen: a short pause lets a wrong exit show.
-        time.sleep(0.5)
+        # A wrong exit comes from handling the input: once the program has
+        # handled everything since, it has had its chance.
+        self.caught_up(what)
         assert self.program.alive(), f"the program ended {what}"
 
     def end_normally(self):

@@ -1,13 +1,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The colouring window: seasons, pencils, fills, the restart, undo and
 redo, printing, closing it, and pages that come back."""
+import contextlib
+import os
 import random
-import time
+import signal
 
 import pytest
 
 import layout as L
-from driver import count_colour, pixels_differ, trimmed_size, wait_until
+from driver import count_colour, find_white_area, pixels_differ, trimmed_size, wait_until
 from services import pdf_pages, pdf_render
 
 WHITE = L.WHITE
@@ -49,6 +51,58 @@ def test_pencil_fill_restart(app):
     # The colour stays: the next fill is blue again.
     b.colouring.click(*p2)
     wait_until(lambda: b.colouring.shows((*p2, L.PENCIL_RGB[L.BLUE])), 10, "the restart changed the colour")
+
+
+
+@contextlib.contextmanager
+def held(program):
+    """The program stopped while the input comes: it reads it all only
+    once it goes on, after the last input given."""
+    os.kill(program.pid, signal.SIGSTOP)
+    try:
+        yield
+    finally:
+        os.kill(program.pid, signal.SIGCONT)
+
+
+def test_caught_up_comes_after_the_input(app):
+    """The sign the checks that something does not happen wait for: once
+    the program has caught up, what pencils pressed, a fill or a key just
+    before changed already shows, without a wait, even when they all come
+    to the program at once. Without this those checks would prove
+    nothing."""
+    b = app()
+    b.open_season(0)
+    indicator = lambda: b.colouring.grab().crop(L.INDICATOR.box())
+    shows = {}
+    for pencil in (L.BLUE, L.RED):
+        before = indicator()
+        b.pick(pencil)
+        shows[pencil] = wait_until(lambda: (lambda now: now if pixels_differ(now, before) else None)(indicator()), 10,
+                                   f"pencil {pencil} does not show on the indicator")
+    ox, oy = b.colouring.origin()
+    for turn in range(4):
+        # A burst of presses, the last one on the other pencil.
+        last = (L.BLUE, L.RED)[turn % 2]
+        other = L.RED if last == L.BLUE else L.BLUE
+        with held(b.program):
+            for press in range(21):
+                pencil = last if press % 2 == 0 else other
+                b.x.click_at(ox + L.PENCIL_X, oy + L.PENCIL_Y[pencil], settle=0)
+        b.caught_up("on the pencils")
+        assert pixels_differ(indicator(), shows[last]) == 0, f"turn {turn}: the last pencil pressed does not show yet"
+    point = find_white_area(b.colouring.grab(), L.CANVAS_SEARCH)
+    assert point, "no white area on the drawing"
+    with held(b.program):
+        b.x.click_at(ox + point[0], oy + point[1], settle=0)
+    b.caught_up("on a fill")
+    assert b.colouring.pixel(*point) == L.PENCIL_RGB[L.RED], "the fill does not show yet"
+    # Ctrl+Z takes the fill back.
+    b.colouring.activate()
+    with held(b.program):
+        b.x.keys("ctrl+z", delay=0)
+    b.caught_up("on Ctrl+Z")
+    assert b.colouring.pixel(*point) == WHITE, "Ctrl+Z does not show yet"
 
 
 def test_undo_redo_keys(app, case):
@@ -144,9 +198,13 @@ def test_print_button_takes_return(app, case, cups, key):
     pdfs = cups.wait_pdfs(1, case.started, 60)
     assert pdfs, f"{key} on the print button printed nothing"
     check_printed_page(case, pdfs[0], L.PENCIL_RGB[L.GREEN])
-    # One press prints once: a second page would come by now.
-    time.sleep(2)
-    assert len(cups.pdfs(case.started)) == 1, f"{key} printed {len(cups.pdfs(case.started))} pages"
+    # One press prints once. A second press prints a page of its own after
+    # any page the first press printed twice (the pages go to the printer
+    # one after the other, in the order of the presses).
+    b.colouring.keys(key)
+    pdfs = cups.wait_pdfs(2, case.started, 60)
+    assert pdfs, f"a second {key} on the print button printed nothing"
+    assert len(pdfs) == 2, f"two presses of {key} printed {len(pdfs)} pages"
     assert b.shown(L.COLOUR_TITLE), f"{key} on the print button closed the colouring window"
     assert b.colouring.pixel(*p) == L.PENCIL_RGB[L.GREEN], "printing changed the canvas"
 
@@ -216,8 +274,8 @@ def test_random_clicks(app, case):
         if x >= L.BACK_XY[0] - 20 and y >= L.BACK_XY[1] - 20:
             continue
         b.x.click_at(ox + x, oy + y, rng.randrange(3) + 1, settle=0)
-    # Whatever the clicks set off has its time to go wrong.
-    time.sleep(2)
+    # Whatever the clicks set off has had its chance to go wrong.
+    b.caught_up("under the clicks")
     assert b.program.alive(), "the program ended under the clicks"
     assert b.shown(L.COLOUR_TITLE), "the colouring window closed"
     black = count_colour(case.save(b.colouring.grab(), "after-clicks"), L.BLACK)

@@ -5,13 +5,12 @@ print server that never answers."""
 import os
 import shutil
 import tempfile
-import time
 from pathlib import Path
 
 import pytest
 
 import layout as L
-from driver import find_white_area, now, wait_until
+from driver import eventually, find_white_area, now, wait_until
 
 
 # ---- Sound faults ------------------------------------------------------------
@@ -77,10 +76,20 @@ def test_sound_fault(app, case, pulse_if_available, fault):
 
 # ---- Print faults ------------------------------------------------------------
 
-def print_survives(b, before_press=None):
+PRINT_DIAGNOSTICS = "brindolia.print=true"
+
+
+def print_said(b):
+    """The print worker has come to the end of a page it could not print:
+    its line in the print diagnostics."""
+    return any(line.startswith("brindolia.print: ") for line in b.program.log.read_text().splitlines())
+
+
+def print_survives(b, before_press=None, handled=print_said):
     """With printing broken, the print button neither ends the program nor
     shows anything nor changes the canvas, and a fill right after the press
-    shows at once."""
+    shows at once. handled tells when the print system has had the page
+    (the program's diagnostics must be on for the default)."""
     p = b.fill(L.GREEN, shot="filled")
     point = find_white_area(b.case.save(b.colouring.grab(), "filled-again"), L.CANVAS_SEARCH)
     assert point, "no white area left on the drawing"
@@ -91,8 +100,14 @@ def print_survives(b, before_press=None):
     b.colouring.click(*point)
     b.within(mark, 1000, "a fill right after the press shows",
              lambda: b.colouring.shows((*point, L.PENCIL_RGB[L.GREEN])))
-    # Nothing should show: a pause lets a late fault or window show.
-    time.sleep(3)
+    # Nothing should show: once the print worker is done with the page and
+    # the program has handled what that set off, a late fault or window has
+    # had its chance. Now and then a refusing printer leaves no line; a page
+    # has 30 s to reach the print system, and the case waits no longer for
+    # the sign.
+    if not eventually(lambda: handled(b) or not b.program.alive(), 30):
+        b.case.note("no sign from the print worker within 30 s")
+    b.caught_up("on printing")
     assert b.program.alive(), "the program ended on printing"
     shown = len(b.x.windows(b.pid, named=True))
     assert shown == 2, f"printing showed {shown - 2} more windows"
@@ -102,7 +117,7 @@ def print_survives(b, before_press=None):
 
 
 def test_fault_no_printer(app, case):
-    b = app(cups=str(case.dir / "no-print-server"))
+    b = app(cups=str(case.dir / "no-print-server"), logging_rules=PRINT_DIAGNOSTICS)
     b.open_season(0)
     print_survives(b)
 
@@ -115,9 +130,12 @@ def test_fault_printer(app, cups, state):
         cups.run("cupsdisable", cups.printer)
     elif state == "rejecting":
         cups.run("cupsreject", cups.printer)
-    b = app()
+    b = app(logging_rules=PRINT_DIAGNOSTICS)
     b.open_season(0)
-    print_survives(b, (lambda: cups.run("lpadmin", "-x", cups.printer)) if state == "removed" else None)
+    # A stopped printer takes the page into its queue: the page is there
+    # once the queue holds it.
+    handled = (lambda _: cups.run("lpstat", "-o", check=False).stdout.strip()) if state == "disabled" else print_said
+    print_survives(b, (lambda: cups.run("lpadmin", "-x", cups.printer)) if state == "removed" else None, handled)
 
 
 # ---- A print server that never answers ----------------------------------------

@@ -5,7 +5,6 @@ import filecmp
 import re
 import shutil
 import subprocess
-import time
 
 import pytest
 from PIL import Image
@@ -96,9 +95,12 @@ def test_save_copy_keys(app, case, x):
     question = wait_until(lambda: [w for w in x.windows(b.pid, L.SAVE_TITLE) if w != dialog.id], 10,
                           f"no question before replacing {saved}")
     Window(x, question[0]).keys("Return")
-    # Nothing should close: a pause lets a wrong close show.
-    time.sleep(0.3)
-    assert b.shown(L.SAVE_TITLE), "refusing to replace the file closed the dialog"
+    # Nothing should close: once the program has handled the answer, a
+    # wrong close has had its chance.
+    b.caught_up("on refusing to replace the file")
+    open_now = x.windows(b.pid, L.SAVE_TITLE)
+    assert question[0] not in open_now, "the question stays open after No"
+    assert dialog.id in open_now, "refusing to replace the file closed the dialog"
     dialog.keys("Escape")
     assert b.gone(L.SAVE_TITLE), "the save dialog stays open after Escape"
     assert filecmp.cmp(saved, case.dir / "saved-first.png", shallow=False), "a refused and cancelled save changed it"

@@ -3,13 +3,16 @@
 starts the scanning; tapped when the magenta highlight frames what the
 child wants, it chooses that. A whole visit with that one key: a season,
 the blue pencil, an area filled, "Ricomincia", back, and Yes to the exit
-question."""
+question. A press late in a step, and slow to come up, chooses what the
+child saw; the line between a tap and a hold is the same on every run; a
+double press, or a bounce, is one press."""
 import time
 
 from PIL import Image, ImageChops
 
 import layout as L
 from driver import count_colour, eventually, wait_until
+from pages import ART, same_page
 
 MAGENTA = (255, 0, 255)
 SWITCH = "space"
@@ -134,3 +137,110 @@ def test_one_switch_visit(app, case, x):
     switch.last = no
     switch.tap_on(box, "Yes", lambda other: other != no)
     assert b.program.wait_exit(10), "the program still runs 10 s after Yes chosen by the switch"
+
+
+def test_late_slow_press_chooses_what_was_shown(app, case, x):
+    """With the 1.5 s step, the switch goes down 0.1 s before the highlight
+    on "Estate" would move on and comes up 1 s later: the highlight stays
+    on "Estate" meanwhile, and the summer page opens, not the autumn one."""
+    b = app()
+    main = b.wait_main()
+    switch = Switch(x, case)
+    first = switch.hold_to_start(main)
+    # The frame's left edge on the summer button, one pixel read as often as
+    # it can be: the moment the highlight comes onto it.
+    edge = (first[0] + 2, b.season_point(1)[1])
+    deadline = time.monotonic() + STEP_LIMIT
+    while main.pixel(*edge) != MAGENTA:
+        assert time.monotonic() < deadline, "the highlight never came onto the summer button"
+        time.sleep(0.005)
+    arrived = time.monotonic()
+    # The pace of the input: down 1.4 s into the step.
+    time.sleep(max(0.0, arrived + 1.4 - time.monotonic()))
+    late = time.monotonic() - arrived
+    took = x.presses(SWITCH, [(0, 1000)])
+    case.note(f"down {late * 1000:.0f} ms into the step, up 1000 ms later (by the X server; {took * 1000:.0f} ms "
+              f"seen from here)")
+    colouring = b.colouring = b.window(L.COLOUR_TITLE, 10)
+    colouring.keys("Escape")  # the scanning stops: no frame over the page
+    wait_until(lambda: same_page(colouring.grab(), "summer"), 10,
+               lambda: "the autumn page opened" if same_page(colouring.grab(), "autumn") else "no summer page")
+
+
+RUNS = 5
+
+
+def test_tap_or_hold_by_two_seconds_from_the_press(app, case, x):
+    """Return held 1.9 and 1.95 s is a tap, on every run: it presses the
+    control with the focus, the winter button and then, on the page it
+    opens, the back button. Held 2.05 s it starts the scanning, on every
+    run. The X server itself times each press."""
+    b = app()
+    main = b.wait_main()
+    for run, ms in enumerate((1900, 1950) * RUNS):
+        opening = not b.shown(L.COLOUR_TITLE)
+        (main if opening else b.colouring).activate()
+        took = x.presses("Return", [(0, ms)])
+        case.note(f"run {run}: Return down {ms} ms ({took * 1000:.0f} ms seen from here)")
+        if opening:
+            b.colouring = b.window(L.COLOUR_TITLE, 10)
+        else:
+            assert b.gone(L.COLOUR_TITLE), f"run {run}: Return held {ms} ms did not press the back button"
+        assert highlight(main) is None, f"run {run}: Return held {ms} ms started the scanning"
+    assert not b.shown(L.COLOUR_TITLE)
+    for run in range(RUNS):
+        main.activate()
+        took = x.presses("Return", [(0, 2050)])
+        case.note(f"run {run}: Return down 2050 ms ({took * 1000:.0f} ms seen from here)")
+        wait_until(lambda: highlight(main), 5, f"run {run}: Return held 2.05 s started no scanning")
+        assert not b.shown(L.COLOUR_TITLE), f"run {run}: Return held 2.05 s opened the winter page"
+        main.keys("Escape")
+        wait_until(lambda: highlight(main) is None, 5, f"run {run}: Escape did not stop the scanning")
+
+
+def test_double_return_on_a_season(app, case, x):
+    """Return tapped twice 300 ms apart on the winter button, as a child's
+    double press or a bouncing switch: the winter page opens, and stays
+    open and clean."""
+    b = app()
+    main = b.wait_main()
+    main.activate()
+    took = x.presses("Return", [(0, 60), (240, 60)])
+    case.note(f"two taps 300 ms apart ({took * 1000:.0f} ms seen from here)")
+    colouring = b.colouring = b.window(L.COLOUR_TITLE, 10)
+    wait_until(lambda: same_page(colouring.grab(), "winter"), 10, "the winter page does not show")
+    b.caught_up("after the second press")
+    assert b.shown(L.COLOUR_TITLE), "the second Return closed the winter page"
+    assert same_page(case.save(colouring.grab(), "after"), "winter"), "the second Return changed the page"
+
+
+def test_double_click_on_a_season(app, case, x):
+    """Two clicks 400 ms apart on a season button: its page opens, over the
+    place clicked, and the second click changes nothing on it."""
+    b = app()
+    main = b.wait_main()
+    # Where the season buttons lie on the page once it shows: a season is
+    # chosen whose button lies over a white area, which a click would fill.
+    b.open_season(3)
+    ox, oy = main.origin()
+    cx, cy = b.colouring.origin()
+    b.back()
+    pages = [Image.open(ART / f"{name}.bmp").convert("RGB") for name in L.SEASON_PAGES]
+    chosen = None
+    for index, page in enumerate(pages):
+        sx, sy = b.season_point(index)
+        on_page = (ox + sx - cx, oy + sy - cy)
+        area = L.CANVAS_SEARCH
+        inside = area.x <= on_page[0] < area.x + area.w and area.y <= on_page[1] < area.y + area.h
+        if inside and page.getpixel(on_page) == L.WHITE:
+            chosen = index
+            break
+    assert chosen is not None, "no season button lies over a white area of its page"
+    sx, sy = b.season_point(chosen)
+    took = x.clicks(ox + sx, oy + sy, [(0, 60), (340, 60)])
+    case.note(f"season {chosen}: two clicks 400 ms apart ({took * 1000:.0f} ms seen from here)")
+    colouring = b.colouring = b.window(L.COLOUR_TITLE, 10)
+    name = L.SEASON_PAGES[chosen]
+    wait_until(lambda: same_page(colouring.grab(), name), 10, f"the {name} page does not show")
+    b.caught_up("after the second press")
+    assert same_page(case.save(colouring.grab(), "after"), name), "the second click changed the page"

@@ -72,3 +72,44 @@ def test_orca_hears_every_step(app, case, a11y, orca):
         area = next(line for line in said[what] if told(line))
         assert re.match(AREA, area) or "più a" in area, f"{what}: no part named: {area}"
     print("\n".join(transcript))
+
+
+# A part of the drawing as Orca says it: its name, with its article.
+PART = r"^(Il|Lo|La|L'|Le|Un|Una) ?[^,.]+"
+
+
+@pytest.mark.parametrize("season", range(4), ids=("spring", "summer", "autumn", "winter"))
+def test_orca_hears_the_parts(app, case, x, a11y, orca, season):
+    """On every page, what the child comes to is told by the part of the
+    drawing it is: after an arrow (Up from the house wall, where the cursor
+    starts, is the roof), after a fill, and after a scan step."""
+    transcript = []
+
+    def step(what, act, wanted):
+        said = orca.say_after(act, wanted)
+        transcript.append(f"{what} → {' | '.join(said)}")
+        (case.dir / "orca-transcript.txt").write_text("\n".join(transcript) + "\n")
+        return said
+
+    started = {}
+    step("the program starts", lambda: started.setdefault("b", app(a11y=a11y)).wait_main(),
+         re.escape(L.SEASON_BUTTONS[3]))
+    b = started["b"]
+    # From winter, where the focus starts, Tab goes up the seasons.
+    if season != 3:
+        step("Tab to the season", lambda: b.main.keys(*(["Tab"] * (3 - season))),
+             re.escape(L.SEASON_BUTTONS[season]))
+    step("Return opens its page", lambda: b.main.keys("Return"), re.escape(L.BACK_NAME))
+    colouring = b.colouring = b.window(L.COLOUR_TITLE, 10)
+    step("Tab to the drawing", lambda: colouring.keys(*L.tabs("canvas")), r"^Il muro della casa, bianco")
+    step("Up to the roof", lambda: colouring.keys("Up"), r"^Il tetto, bianco\.?$")
+    step("Space fills it black", lambda: colouring.keys("space"), r"^Il tetto, nero\.?$")
+    # One switch: held, the scan starts on the drawing; tapped, the drawing
+    # opens to what the picture shows, each told by its name.
+    step("the switch held", lambda: x.key_down("space"), r"^Scansione avviata")
+    x.key_up("space")
+    step("the highlight on the drawing", lambda: None, r"^Disegno\.?$")
+    said = step("the switch tapped", lambda: colouring.keys("space", delay=0), PART)
+    assert not any(line.startswith("Parte ") for line in said), f"a part of the picture told by place alone: {said}"
+    step("Escape stops it", lambda: colouring.keys("Escape"), r"^Scansione fermata")
+    print("\n".join(transcript))

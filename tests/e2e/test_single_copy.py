@@ -64,7 +64,10 @@ def test_two_copies_at_once(case, x):
         def settled(p):
             return x.shown(p, L.MAIN_TITLE) or x.shown(p, L.MESSAGE_TITLE)
         wait_until(lambda: settled(a) and settled(c), 20, f"round {round_}: the copies did not both show a window")
-        time.sleep(0.3)  # a late second main window would show by now
+        # A late second main window would show once each copy has handled
+        # everything so far, and the window manager after them.
+        for p in (a, c):
+            assert x.caught_up(x.windows(p.pid)[0], p), f"round {round_}: a copy does not answer"
         mains = sum(x.shown(p, L.MAIN_TITLE) for p in (a, c))
         assert mains == 1, f"round {round_}: {mains} main windows"
         for p in (a, c):

@@ -28,7 +28,7 @@ def test_fixture_records_sound(case, pulse):
     subprocess.run(["paplay", str(tone)], env=pulse.env(), check=True, timeout=30)
     assert recording.until_audible(), "the tone played to the null sink was not recorded"
     quiet = pulse.record(case.dir / "quiet.wav")
-    time.sleep(1)  # nothing plays: a second of listening
+    time.sleep(1)  # nothing plays: silence is heard over a stretch of time, this second of it
     assert not quiet.stop().audible(0.1), "the recording hears sound where none was played"
 
 
@@ -58,7 +58,7 @@ def test_music_plays_and_stops(app, case, pulse):
     b.answer(box, True)
     assert b.program.wait_exit(10), "the program still runs after Yes"
     after = pulse.record(case.dir / "after.wav")
-    time.sleep(1.5)  # nothing plays: listening a while
+    time.sleep(1.5)  # nothing plays: silence is heard over a stretch of time, this while of it
     assert not after.stop().audible(0.2), "sound goes on after the program ended"
 
 

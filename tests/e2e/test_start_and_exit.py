@@ -47,9 +47,11 @@ def test_second_copy_refused(app, case, x):
     box = x.wait_window(second, L.MESSAGE_TITLE)
     assert not x.shown(second, L.MAIN_TITLE), "the second copy showed a main window"
     case.save(box.grab(), "message")
-    # The box is modal and waits for its answer: a pause lets a wrong end show.
-    time.sleep(1)
+    # The box is modal and waits for its answer: a copy that answers a
+    # round trip through the box's event loop waits there, it does not end.
+    answered = x.caught_up(box, second)
     assert second.alive(), "the second copy ended before its message was answered"
+    assert answered, "the second copy does not answer while its message waits"
     box.keys("Return")
     assert second.wait_exit(10), "the second copy still runs after OK"
 
@@ -201,7 +203,8 @@ def test_exit_sound_heard(app, case, pulse):
     # The sound output opens after the window shows.
     wait_until(lambda: sound_loaded(b.program), 30, "the program did not load its sound output")
     quiet = pulse.record(case.dir / "before.wav")
-    # Nothing should be heard: a second of listening.
+    # Nothing should be heard: silence is heard over a stretch of time, and
+    # this second of listening is what is checked, not a wait.
     time.sleep(1)
     assert not quiet.stop().audible(0.1), "sound plays before the question"
     recording = pulse.record(case.dir / "exit.wav")
@@ -244,7 +247,9 @@ def test_logout_question(app, case, session_manager):
     says("registered 1")
     # The first save, with no interaction allowed and no shutdown, asks nothing.
     says("save-yourself-done 1 success=1")
-    time.sleep(0.5)  # nothing should show: a question would be a fault
+    # Nothing should show: once the program has handled everything the save
+    # set off, a question would be there.
+    b.caught_up("on a save without a logout")
     assert not b.shown(L.QUESTION_TITLE), "a save without a logout asked the exit question"
     main.wait_centred()
     before = main.frame()

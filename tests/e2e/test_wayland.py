@@ -8,13 +8,15 @@ and read the requests it made from its protocol log. weston places X11
 windows by its own rule, so the cases check the position the program asked
 for (WM_NORMAL_HINTS)."""
 import re
+import time
 
 import pytest
 from PIL import Image
 from Xlib import Xutil
 
 import layout as L
-from driver import Display, colour_box, colour_mask, count_colour, eventually, find_white_area, pixels_differ, wait_until
+from driver import (SWITCH_PACE, Display, colour_box, colour_mask, count_colour, eventually, find_white_area,
+                    pixels_differ, wait_until)
 from pages import Brindolia
 from services import pdf_render
 
@@ -25,6 +27,7 @@ class Seat:
     def __init__(self, compositor):
         self.compositor = compositor
         self.screen = Display(compositor.screen)
+        self.clicks_from = 0.0
 
     def grab(self):
         return self.screen.grab().crop((0, 0, 1024, 768))
@@ -50,7 +53,9 @@ class Seat:
         """weston's X11 back end takes the pointer's place when it enters the
         compositor's window and follows it by steps, so it steps in afresh;
         then it rests in the bottom-right corner, where its picture covers
-        nothing on the next screenshot."""
+        nothing on the next screenshot. A click that opened a page is
+        followed a person's pace later (driver's pace_clicks)."""
+        time.sleep(max(0.0, self.clicks_from - time.monotonic()))
         self.screen.xdotool("mousemove", 1060, 790, "sleep", 0.05, "mousemove", x, y, "sleep", 0.1, "click", button,
                             "sleep", 0.1, "mousemove", 1023, 767)
 
@@ -241,6 +246,7 @@ def test_wayland_alone(case, wayland, cups, seat):
     assert (main.w, main.h) == L.MAIN_CLIENT, f"the main window's client area is {main.w}x{main.h}"
 
     seat.click(main.x + L.SEASON_X, main.y + L.SEASON_Y[0])
+    seat.clicks_from = time.monotonic() + SWITCH_PACE
     cx, cy = seat.wait(colouring_origin, 10, "no colouring window")
     case.note(f"colouring window client area at {cx},{cy}")
     main_toplevel = toplevel_request(program.log, L.MAIN_TITLE)

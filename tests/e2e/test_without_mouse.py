@@ -2,24 +2,14 @@
 """Without a mouse: the keyboard alone, an assistive technology client on
 the accessibility bus, and presses at display scales above 1."""
 import re
-from pathlib import Path
 
 import pytest
-from PIL import Image
 
 import layout as L
 from a11y import Client
 from driver import Rect, count_colour, now, pixels_differ, wait_until
+from pages import same_page
 from services import pdf_render
-
-ART = Path(__file__).resolve().parents[2] / "art"
-
-
-def same_page(shot, season):
-    """The canvas in view is the season's page as the art folder holds it
-    (but for the white dot lying over it)."""
-    page = Image.open(ART / f"{season}.bmp").convert("RGB")
-    return pixels_differ(page, shot, L.CANVAS_IN_VIEW) <= 1
 
 
 def test_keyboard_visit(app, case, cups):

@@ -9,9 +9,11 @@
 #include "fakes/FakeWaveOutput.h"
 #include "forms/Disegna.h"
 #include "platform/print/PrintService.h"
+#include "scanning/Scanner.h"
 #include "support/ColouringWindow.h"
 #include "support/Controls.h"
 #include "support/Drawings.h"
+#include "support/ManualClock.h"
 #include "support/PrintedPage.h"
 #include "support/ReferenceFill.h"
 
@@ -59,6 +61,9 @@ class TestDisegnaKeyboard : public QObject {
     Q_OBJECT
 
     FakeWaveOutput sounds_;
+    // The switch's clock: each case presses Space or Return a person's
+    // pace after the last case did, past the bounce time that drops a press.
+    ManualClock switchClock_;
 
     Disegna *Shown()
     {
@@ -76,14 +81,18 @@ class TestDisegnaKeyboard : public QObject {
     }
 
 private slots:
-    // What the program installs at start-up, for what these cases read.
+    // What the program installs at start-up, for what these cases read; the
+    // switch on a hand-moved clock.
     void initTestCase()
     {
         QAccessible::installFactory(&Platform::AccessibleWindowsFactory);
         QAccessible::installFactory(&Announcer::AccessibleFactory);
         QAccessible::installFactory(&ImageControl::AccessibleFactory);
         QAccessible::installFactory(&AccessibleCanvas::Factory);
+        Scanner::Get().SetClock(&switchClock_);
     }
+    void cleanupTestCase() { Scanner::Get().SetClock(nullptr); }
+    void init() { switchClock_.Advance(SwitchFilter::BounceTime); }
 
     void cleanup()
     {

@@ -4,10 +4,13 @@
 #include "page/PageStore.h"
 #include "platform/desktop/MessageBox.h"
 #include "platform/desktop/WindowServices.h"
+#include "scanning/Scanner.h"
 #include "support/Controls.h"
+#include "support/ManualClock.h"
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -222,8 +225,15 @@ private slots:
         // What a press does is the season's test; here only that it comes.
         QObject::disconnect(winter, &AniPushButton::Press, &form, nullptr);
         QSignalSpy presses(winter, &AniPushButton::Press);
-        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
-            QTest::keyClick(form.windowHandle(), key);
+        // Pressed a person's pace apart: the switch drops a press within
+        // its bounce time of the last.
+        ManualClock clock;
+        Scanner::Get().SetClock(&clock);
+        const auto restore = qScopeGuard([] { Scanner::Get().SetClock(nullptr); });
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+            clock.Advance(SwitchFilter::BounceTime);
+            QTest::keyClick(QApplication::focusWidget(), key);
+        }
         QCOMPARE(presses.count(), 3);
 
         QTest::keyClick(form.windowHandle(), Qt::Key_Tab);

@@ -57,14 +57,24 @@ class TestOneSwitch : public QObject {
         return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
     }
 
-    static void Tap() { QTest::keyClick(KeysGoTo(), Qt::Key_Space); }
+    // A child's pace: the switch pressed again no sooner than the bounce
+    // time after it came up, which would drop the press.
+    void Tap()
+    {
+        if (const auto since = clock_.Now() - lastUp_; since < SwitchFilter::BounceTime)
+            clock_.Advance(SwitchFilter::BounceTime - since);
+        QTest::keyClick(KeysGoTo(), Qt::Key_Space);
+        lastUp_ = clock_.Now();
+    }
 
     void Hold()
     {
         QTest::keyPress(KeysGoTo(), Qt::Key_Space);
         clock_.Advance(2s);
         QTest::keyRelease(KeysGoTo(), Qt::Key_Space);
+        lastUp_ = clock_.Now();
     }
+    ScanClock::Duration lastUp_{-SwitchFilter::BounceTime};
 
     // Waits, step by step, for the highlight on what `wanted` accepts, and
     // taps; the names highlighted on the way, that one last.

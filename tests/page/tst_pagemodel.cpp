@@ -18,8 +18,8 @@ const QRect SeasonView(25, 25, 503, 431);
 const QRgb Black = qRgb(0, 0, 0);
 
 // A 60 by 100 page of bands, top to bottom, parted by black lines: white A,
-// white B with a speck of 25 pixels in a ring at its left, red C, white D
-// holding at its top a ring round 30 pixels (E) and one round 29 (F).
+// white B with a speck of 16 pixels in a ring at its left, red C, white D
+// holding at its top a ring round 20 pixels (E) and one round 19 (F).
 QImage Bands()
 {
     QImage image(60, 100, QImage::Format_RGB32);
@@ -28,14 +28,15 @@ QImage Bands()
     for (int y : {20, 42, 64})
         p.fillRect(0, y, 60, 2, Qt::black);
     p.fillRect(0, 44, 60, 20, Qt::red);
-    p.fillRect(2, 23, 7, 7, Qt::black); // the speck's ring
-    p.fillRect(3, 24, 5, 5, Qt::white);
-    p.fillRect(40, 67, 8, 7, Qt::black); // E's ring
-    p.fillRect(41, 68, 6, 5, Qt::white);
-    p.fillRect(50, 67, 8, 7, Qt::black); // F's ring
-    p.fillRect(51, 68, 6, 5, Qt::white);
+    p.fillRect(2, 23, 6, 6, Qt::black); // the speck's ring
+    p.fillRect(3, 24, 4, 4, Qt::white);
+    p.fillRect(40, 67, 7, 6, Qt::black); // E's ring
+    p.fillRect(41, 68, 5, 4, Qt::white);
+    p.fillRect(50, 67, 7, 6, Qt::black); // F's ring
+    p.fillRect(51, 68, 5, 4, Qt::white);
     p.end();
-    image.setPixel(56, 72, Black);
+    image.setPixel(55, 71, Black); // F's corner, on its ring
+    image.setPixel(57, 74, Black);
     return image;
 }
 
@@ -140,15 +141,15 @@ private slots:
         const PageModel page(Bands(), QRect(0, 0, 60, 100));
         const int a = page.AreaAt(QPoint(30, 5)), b = page.AreaAt(QPoint(30, 35)), c = page.AreaAt(QPoint(30, 50)),
                   d = page.AreaAt(QPoint(30, 90)), e = page.AreaAt(QPoint(43, 70)), f = page.AreaAt(QPoint(53, 70));
-        QCOMPARE(page.VisibleSize(e), 30);
-        QCOMPARE(page.VisibleSize(f), 29);
+        QCOMPARE(page.VisibleSize(e), 20);
+        QCOMPARE(page.VisibleSize(f), 19);
         // In reading order of where the cursor lands; E's anchor lies above
         // D's.
         QCOMPARE(page.Colourable(), (std::vector<int>{a, b, c, e, d}));
         QVERIFY(!page.IsColourable(f));
         QVERIFY(!page.IsColourable(page.AreaAt(QPoint(5, 26)))); // the speck
         QVERIFY(!page.IsColourable(page.AreaAt(QPoint(30, 20)))); // a black line
-        QVERIFY(!page.IsColourable(page.AreaAt(QPoint(56, 72)))); // a black pixel
+        QVERIFY(!page.IsColourable(page.AreaAt(QPoint(57, 74)))); // a black pixel
         for (size_t i = 0; i < page.Colourable().size(); ++i)
             QCOMPARE(page.ColourableIndex(page.Colourable()[i]), static_cast<int>(i));
         // The band holding the middle of the view.
@@ -185,9 +186,10 @@ private slots:
     {
         QTest::addColumn<int>("season");
         QTest::addColumn<int>("stops"); // -1: not counted by hand
-        // Spring: 141 areas, 126 of them outline or specks under 30 pixels;
-        // winter: 524, 479 of them outline and 7 single white pixels.
-        QTest::newRow("spring") << 0 << 15;
+        // Spring: 141 areas, 57 of them outline or specks under 20 pixels,
+        // 69 of the stops petals; winter: 524, 479 of them outline and 7
+        // single white pixels.
+        QTest::newRow("spring") << 0 << 84;
         QTest::newRow("summer") << 1 << -1;
         QTest::newRow("autumn") << 2 << -1;
         QTest::newRow("winter") << 3 << 38;
@@ -206,7 +208,7 @@ private slots:
             QCOMPARE(static_cast<int>(page.Colourable().size()), stops);
         for (int area = 0; area < page.AreaCount(); ++area) {
             const bool black = page.Colour(area) == Black;
-            QCOMPARE(page.IsColourable(area), !black && page.VisibleSize(area) >= 30);
+            QCOMPARE(page.IsColourable(area), !black && page.VisibleSize(area) >= 20);
         }
         QVERIFY(page.IsColourable(page.Start()));
         QList<int> met{page.Start()};
@@ -476,7 +478,7 @@ private slots:
             QVERIFY2(arrivesFrom(page.Anchor(area)), qPrintable(QStringLiteral("from area %1").arg(area)));
         QList<QPoint> origins{QPoint(25, 25), QPoint(527, 455)};
         for (int area = 0; area < page.AreaCount(); ++area)
-            if (!page.IsColourable(area) && page.VisibleSize(area) < 30) {
+            if (!page.IsColourable(area) && page.VisibleSize(area) < page.StopSize()) {
                 origins.append(page.Anchor(area));
                 break;
             }

@@ -122,6 +122,48 @@ private slots:
                  (QStringList{"G3", "x", "y", "x", "y", "G3", "z", "G3", "z", "G2"}));
     }
 
+    // Frozen, as while the switch is down, the highlight stays for as long
+    // as it takes; a selection then is of it, and the scan goes on from
+    // there. Unfrozen without one, it gets a whole step again.
+    void freeze()
+    {
+        QStringList acted;
+        ManualClock clock;
+        ScanEngine engine(clock, [&] { return Tree(&acted); });
+        Record record;
+        record.Attach(engine);
+        engine.Start();
+        clock.Advance(1400ms);
+        engine.Freeze();
+        clock.Advance(10s);
+        QCOMPARE(record.events, QStringList{"A"});
+        engine.Unfreeze();
+        clock.Advance(1499ms);
+        QCOMPARE(record.events, QStringList{"A"});
+        clock.Advance(1ms);
+        QCOMPARE(record.events, (QStringList{"A", "G1"}));
+
+        clock.Advance(1499ms);
+        engine.Freeze();
+        clock.Advance(1s);
+        engine.Select(); // into G1
+        QVERIFY(!engine.IsFrozen());
+        clock.Advance(1500ms);
+        QCOMPARE(record.events, (QStringList{"A", "G1", "a", "b"}));
+
+        // Frozen between a selection and the top: nothing to select, and
+        // the top comes a step after the switch is up.
+        engine.Select();
+        QCOMPARE(acted, QStringList{"b"});
+        engine.Freeze();
+        clock.Advance(3s);
+        engine.Select();
+        QVERIFY(!engine.Current());
+        clock.Advance(1500ms);
+        QCOMPARE(record.events.last(), QStringLiteral("A"));
+        QCOMPARE(acted, QStringList{"b"});
+    }
+
     // An item does what it does with the highlight gone; after one step
     // without a highlight the scan begins again at the top, as the top is
     // then.

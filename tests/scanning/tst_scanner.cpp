@@ -128,6 +128,45 @@ private slots:
         QVERIFY(!Scanner::Get().IsScanning());
     }
 
+    // A tap selects what was highlighted when the switch went down, however
+    // late in the step it went down and however long it stays down short
+    // of the hold time: the highlight does not move meanwhile. Held for
+    // the hold time from going down, it stops the scan instead.
+    void pressSelectsWhatWasShown_data()
+    {
+        QTest::addColumn<int>("downMs");
+        QTest::addColumn<QStringList>("clicked");
+        QTest::newRow("a second") << 1000 << QStringList{"Uno"};
+        QTest::newRow("just short of the hold") << 1999 << QStringList{"Uno"};
+        QTest::newRow("the hold") << 2000 << QStringList{};
+    }
+
+    void pressSelectsWhatWasShown()
+    {
+        QFETCH(int, downMs);
+        QFETCH(QStringList, clicked);
+        Window w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.widget));
+        w.buttons[0]->setFocus();
+        Hold();
+        clock_.Advance(1400ms); // 0.1 s before the step ends
+        const qsizetype said = said_.size();
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+        clock_.Advance(std::chrono::milliseconds(downMs));
+        QCOMPARE(Framed(&w.widget), w.buttons[0]->geometry());
+        QCOMPARE(said_.size(), said); // no step
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.clicked, clicked);
+        QCOMPARE(Scanner::Get().IsScanning(), downMs < 2000);
+        if (!Scanner::Get().IsScanning())
+            return;
+        // After the selection, the top again a step later, and stepping on.
+        clock_.Advance(1500ms);
+        QCOMPARE(Framed(&w.widget), w.buttons[0]->geometry());
+        clock_.Advance(1500ms);
+        QCOMPARE(Framed(&w.widget), w.buttons[1]->geometry());
+    }
+
     // The frame: magenta between two edges that stand out from what they
     // lie next to, round the item, or inside it where the window's edge
     // leaves no room; drawn over the controls, invisible to presses, the

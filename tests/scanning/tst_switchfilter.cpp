@@ -117,7 +117,8 @@ private slots:
     }
 
     // Held for two seconds, repeating as keyboards do, the key reaches
-    // nothing, not even with its release; a button is not clicked.
+    // nothing, not even with its release; a button is not clicked. A
+    // repeat at the hold time tells at once that the key is still down.
     void holdReachesNothing()
     {
         Fixture f;
@@ -128,8 +129,9 @@ private slots:
             f.clock.Advance(100ms);
             f.Repeat(f.button, Qt::Key_Space);
         }
-        QCOMPARE(f.held.count(), 0);
         f.clock.Advance(100ms);
+        QCOMPARE(f.held.count(), 0);
+        f.Repeat(f.button, Qt::Key_Space);
         QCOMPARE(f.held.count(), 1);
         f.Repeat(f.button, Qt::Key_Space);
         QTest::keyRelease(f.button, Qt::Key_Space);
@@ -137,9 +139,73 @@ private slots:
         QCOMPARE(clicked.count(), 0);
         QVERIFY(!f.button->isDown());
 
-        // The next tap is a tap again.
+        // The next tap, past the bounce time, is a tap again.
+        f.clock.Advance(SwitchFilter::BounceTime);
         QTest::keyClick(f.button, Qt::Key_Space);
         QCOMPARE(clicked.count(), 1);
+    }
+
+    // A switch that does not repeat: with no release come, the hold shows
+    // once its release would have had time to arrive.
+    void holdWithoutRepeats()
+    {
+        Fixture f;
+        f.button->setFocus();
+        QSignalSpy clicked(f.button, &QPushButton::clicked);
+        f.Send(QEvent::KeyPress, 1000);
+        f.clock.Advance(SwitchFilter::HoldTime + SwitchFilter::HoldSettle - 1ms);
+        QCOMPARE(f.held.count(), 0);
+        f.clock.Advance(1ms);
+        QCOMPARE(f.held.count(), 1);
+        f.Send(QEvent::KeyRelease, 4000);
+        f.clock.Advance(1s);
+        QCOMPARE(f.held.count(), 1);
+        QCOMPARE(clicked.count(), 0);
+    }
+
+    // The line between a tap and a hold is 2 s from the key going down, as
+    // the events' time stamps tell, however late the release reaches the
+    // program; without time stamps, as the clock tells.
+    void tapOrHold_data()
+    {
+        QTest::addColumn<bool>("stamped");
+        QTest::addColumn<int>("downMs");
+        QTest::addColumn<int>("lateMs"); // the release reaches the program after its time stamp
+        QTest::addColumn<bool>("hold");
+        QTest::newRow("1.9 s") << true << 1900 << 0 << false;
+        QTest::newRow("1.95 s") << true << 1950 << 0 << false;
+        QTest::newRow("1.95 s, the release late") << true << 1950 << 95 << false;
+        QTest::newRow("1.999 s") << true << 1999 << 0 << false;
+        QTest::newRow("2 s") << true << 2000 << 0 << true;
+        QTest::newRow("2.05 s") << true << 2050 << 0 << true;
+        QTest::newRow("2.05 s, the release late") << true << 2050 << 45 << true;
+        QTest::newRow("1.999 s by the clock") << false << 1999 << 0 << false;
+        QTest::newRow("2 s by the clock") << false << 2000 << 0 << true;
+    }
+
+    void tapOrHold()
+    {
+        QFETCH(bool, stamped);
+        QFETCH(int, downMs);
+        QFETCH(int, lateMs);
+        QFETCH(bool, hold);
+        Fixture f;
+        f.button->setFocus();
+        QSignalSpy clicked(f.button, &QPushButton::clicked);
+        if (stamped) {
+            f.Send(QEvent::KeyPress, 1000);
+            f.clock.Advance(std::chrono::milliseconds(downMs + lateMs));
+            QCOMPARE(f.held.count(), 0);
+            f.Send(QEvent::KeyRelease, 1000 + ulong(downMs));
+        } else {
+            QTest::keyPress(f.button, Qt::Key_Space);
+            f.clock.Advance(std::chrono::milliseconds(downMs));
+            QCOMPARE(f.held.count(), 0);
+            QTest::keyRelease(f.button, Qt::Key_Space);
+        }
+        f.clock.Advance(SwitchFilter::RepeatGrace + SwitchFilter::HoldSettle);
+        QCOMPARE(f.held.count(), hold ? 1 : 0);
+        QCOMPARE(clicked.count(), hold ? 0 : 1);
     }
 
     // Held, the key repeats as a release and a press with one time stamp,
@@ -158,12 +224,14 @@ private slots:
             f.Send(QEvent::KeyPress, t, seen);
         }
         QCOMPARE(f.held.count(), 0);
-        f.Send(QEvent::KeyRelease, 2990);
-        f.clock.Advance(30ms); // the hold time passes before the press
+        // A repeat just past the hold time, whose press comes after the
+        // hold timer has run out.
+        f.Send(QEvent::KeyRelease, 3020);
+        f.clock.Advance(SwitchFilter::HoldSettle - 10ms);
         QCOMPARE(f.held.count(), 0);
-        f.Send(QEvent::KeyPress, 2990);
+        f.Send(QEvent::KeyPress, 3020);
         QCOMPARE(f.held.count(), 1);
-        for (ulong t = 3030; t < 3500; t += 40) {
+        for (ulong t = 3060; t < 3500; t += 40) {
             f.Send(QEvent::KeyRelease, t);
             f.Send(QEvent::KeyPress, t);
         }
@@ -173,8 +241,9 @@ private slots:
         QCOMPARE(clicked.count(), 0);
     }
 
-    // A tap held a little longer waits to be told from a repeat; pressed
-    // again soon after, it is two taps.
+    // A tap held a little longer waits to be told from a repeat; a press
+    // soon after its release settles it at once, and is itself a bounce,
+    // which keeps the next press off until the bounce time after it.
     void longTapsAndTapsInQuickSuccession()
     {
         Fixture f;
@@ -192,8 +261,67 @@ private slots:
         f.Send(QEvent::KeyPress, 3350);
         QCOMPARE(clicked.count(), 2);
         f.Send(QEvent::KeyRelease, 3400);
+        f.Send(QEvent::KeyPress, 3850);
+        f.Send(QEvent::KeyRelease, 3880);
+        QCOMPARE(clicked.count(), 2);
+        f.Send(QEvent::KeyPress, 4380);
+        f.Send(QEvent::KeyRelease, 4420);
         QCOMPARE(clicked.count(), 3);
         QCOMPARE(f.held.count(), 0);
+    }
+
+    // A press of the switch less than the bounce time after it came up,
+    // from a tap or a hold, is dropped with its release: one press, as the
+    // time stamps or, without them, the clock tell.
+    void bounce_data()
+    {
+        QTest::addColumn<bool>("stamped");
+        QTest::addColumn<bool>("afterHold");
+        QTest::addColumn<bool>("scanning");
+        QTest::addColumn<int>("gapMs"); // from the first release to the second press
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("a bounce") << true << false << false << 20 << true;
+        QTest::newRow("a double press") << true << false << false << 250 << true;
+        QTest::newRow("just inside") << true << false << false << 499 << true;
+        QTest::newRow("just outside") << true << false << false << 500 << false;
+        QTest::newRow("scanning, a double press") << true << false << true << 250 << true;
+        QTest::newRow("scanning, after the hold") << true << true << true << 100 << true;
+        QTest::newRow("scanning, after the hold, outside") << true << true << true << 500 << false;
+        QTest::newRow("by the clock, a double press") << false << false << false << 250 << true;
+        QTest::newRow("by the clock, outside") << false << false << false << 500 << false;
+    }
+
+    void bounce()
+    {
+        QFETCH(bool, stamped);
+        QFETCH(bool, afterHold);
+        QFETCH(bool, scanning);
+        QFETCH(int, gapMs);
+        QFETCH(bool, dropped);
+        Fixture f;
+        f.filter.SetScanning(scanning);
+        f.button->setFocus();
+        QSignalSpy clicked(f.button, &QPushButton::clicked);
+        const int firstMs = afterHold ? 2500 : 50;
+        const auto press = [&](ulong at, int forMs) {
+            if (stamped) {
+                f.Send(QEvent::KeyPress, at);
+                f.Send(QEvent::KeyRelease, at + ulong(forMs));
+            } else {
+                QTest::keyPress(f.button, Qt::Key_Space);
+                f.clock.Advance(std::chrono::milliseconds(forMs));
+                QTest::keyRelease(f.button, Qt::Key_Space);
+            }
+        };
+        press(1000, firstMs);
+        if (!stamped)
+            f.clock.Advance(std::chrono::milliseconds(gapMs));
+        press(1000 + ulong(firstMs + gapMs), 50);
+        f.clock.Advance(1s);
+        QCOMPARE(f.held.count(), afterHold ? 1 : 0);
+        const int taps = (afterHold ? 0 : 1) + (dropped ? 0 : 1);
+        QCOMPARE(scanning ? f.tapped.count() : clicked.count(), taps);
+        QVERIFY(!f.button->isDown());
     }
 
     // Keys that are not the switch pass at once, untouched; so do Escape,
@@ -253,7 +381,9 @@ private slots:
         QCOMPARE(slower.count(), 1);
         QCOMPARE(stop.count(), 1);
         QVERIFY2(f.log->keys.isEmpty(), qPrintable(f.log->keys.join(QLatin1Char(' '))));
-        // Held, the switch stops the scan rather than selecting.
+        // Held, the switch stops the scan rather than selecting (pressed
+        // past the bounce time of the tap).
+        f.clock.Advance(SwitchFilter::BounceTime);
         QTest::keyPress(f.log, Qt::Key_Space);
         f.clock.Advance(SwitchFilter::HoldTime);
         QTest::keyRelease(f.log, Qt::Key_Space);
@@ -299,6 +429,7 @@ private slots:
             QEventLoop loop;
             QTimer::singleShot(0, &loop, [&] {
                 inner->setFocus();
+                f.clock.Advance(SwitchFilter::BounceTime);
                 QTest::keyPress(inner, Qt::Key_Space);
                 seenInside << inner->keys.join(QLatin1Char(' '));
                 QTest::keyRelease(inner, Qt::Key_Space);

@@ -41,7 +41,7 @@ public:
         }
         now_ = end;
     }
-    Duration Now() const { return now_; }
+    Duration Now() const override { return now_; }
 
 private:
     class ManualTimer : public ScanClock::Timer {
