@@ -5,13 +5,16 @@ child wants, it chooses that. A whole visit with that one key: a season,
 the blue pencil, an area filled, "Ricomincia", back, and Yes to the exit
 question. A press late in a step, and slow to come up, chooses what the
 child saw; the line between a tap and a hold is the same on every run; a
-double press, or a bounce, is one press."""
+double press, or a bounce, is one press. The smallest parts of the
+drawing, a petal of a blossom and a snowflake, reached down the drawing's
+groups and filled alone."""
 import time
 
-from PIL import Image, ImageChops
+import pytest
+from PIL import Image, ImageChops, ImageDraw
 
 import layout as L
-from driver import count_colour, eventually, wait_until
+from driver import colour_mask, count_colour, eventually, wait_until
 from pages import ART, same_page
 
 MAGENTA = (255, 0, 255)
@@ -34,6 +37,21 @@ def contains(box, point):
 
 def size(box):
     return (box[2] - box[0], box[3] - box[1]) if box else (0, 0)
+
+
+def tinted(shot, point):
+    """Whether the highlight's translucent magenta lies over the white
+    pixel: the item highlighted holds the area there."""
+    r, g, b = shot.getpixel(point)[:3]
+    return r > 200 and b > 200 and g < 200
+
+
+def part_mask(clean, point):
+    """A mask (mode L) of the white part at point on the clean page: the
+    pixels a fill of it reaches, inside its black outline."""
+    marked = clean.convert("RGB")
+    ImageDraw.floodfill(marked, point, (1, 2, 3), thresh=0)
+    return ImageChops.difference(marked, clean.convert("RGB")).convert("L").point(lambda v: 255 if v else 0)
 
 
 class OnScreen:
@@ -83,6 +101,30 @@ class Switch:
         self.display.keys(SWITCH, delay=0)
         self.case.note(f"tapped on {what} at {box}")
         return box
+
+    def fill_through_groups(self, window, what, point, rgb, levels=12):
+        """Taps whenever the highlight lies over the point, down the
+        drawing's groups, until the point shows the colour: each tap as
+        soon as the highlight comes over it, early in its step."""
+        deadline = time.monotonic() + STEP_LIMIT * 2
+        for level in range(levels):
+            shot = window.grab()
+            while not tinted(shot, point):
+                if time.monotonic() > deadline:
+                    raise AssertionError(f"the highlight never came over {what} at level {level}")
+                time.sleep(LOOK_EVERY)
+                shot = window.grab()
+            self.display.keys(SWITCH, delay=0)
+            self.case.note(f"tapped on a group or part holding {what} (level {level})")
+            # The scan answers at once: into the group, its first item
+            # highlighted (fewer areas than the group's), or the fill.
+            view = L.CANVAS_IN_VIEW.box()
+            wait_until(lambda: window.grab().crop(view) != shot.crop(view), 5,
+                       f"the drawing did not change after a tap on {what}")
+            if eventually(lambda: window.grab().getpixel(point)[:3] == rgb, 0.3):
+                self.last = None
+                return level + 1
+        raise AssertionError(f"{levels} taps down the drawing's groups did not fill {what}")
 
 
 def test_one_switch_visit(app, case, x):
@@ -244,3 +286,51 @@ def test_double_click_on_a_season(app, case, x):
     wait_until(lambda: same_page(colouring.grab(), name), 10, f"the {name} page does not show")
     b.caught_up("after the second press")
     assert same_page(case.save(colouring.grab(), "after"), name), "the second click changed the page"
+
+
+@pytest.mark.parametrize("season, point, what", [
+    (0, (439, 68), "a petal of a blossom in the tree"),
+    (3, (330, 140), "a snowflake"),
+], ids=["spring petal", "winter snowflake"])
+def test_one_switch_smallest_part(app, case, x, season, point, what):
+    """The drawing opens to its scenes and each to its parts: taps on the
+    group that holds the part, level after level, fill that part alone."""
+    b = app()
+    main = b.wait_main()
+    switch = Switch(x, case)
+    first = switch.hold_to_start(main)
+    button = b.season_point(season)
+    if contains(first, button):
+        switch.last = None  # the first item, just shown: chosen at once
+    switch.tap_on(main, f"season button {season}", lambda box: contains(box, button))
+    colouring = b.colouring = b.window(L.COLOUR_TITLE, 10)
+    clean = case.save(colouring.grab(), "colouring")
+    part = part_mask(clean, point)
+    assert clean.getpixel(point)[:3] == (255, 255, 255), f"{what} is not white on the clean page"
+
+    blue_pencil = (L.PENCIL_X, L.PENCIL_Y[L.BLUE])
+    switch.tap_on(colouring, "the pencils", lambda box: contains(box, blue_pencil) and size(box)[1] > 300)
+    switch.tap_on(colouring, "the blue pencil's group",
+                  lambda box: contains(box, blue_pencil) and 60 < size(box)[1] <= 300)
+    switch.tap_on(colouring, "the blue pencil", lambda box: contains(box, blue_pencil) and size(box)[1] <= 60)
+    middle = (L.CANVAS_IN_VIEW.x + L.CANVAS_IN_VIEW.w // 2, L.CANVAS_IN_VIEW.y + L.CANVAS_IN_VIEW.h // 2)
+    switch.tap_on(colouring, "the drawing", lambda box: contains(box, middle) and size(box)[0] > 400)
+
+    blue = L.PENCIL_RGB[L.BLUE]
+    taps = switch.fill_through_groups(colouring, what, point, blue)
+    case.note(f"{what} filled after {taps} taps under the drawing")
+    assert taps >= 2, f"{what} was offered among the drawing's first items, not inside its scene"
+
+    # The part's pixels turn blue (all but where the cursor's mark lies over
+    # it), and no other pixel of the drawing does: its neighbours, the other
+    # petals of its blossom or the sky round the snowflake, stay as they were.
+    view = L.CANVAS_IN_VIEW.box()
+    shot = wait_until(lambda: (lambda s: s if count_colour(s, blue, L.CANVAS_IN_VIEW) else None)(colouring.grab()),
+                      5, f"nothing on the drawing is blue after {what} was filled")
+    case.save(shot, "filled")
+    blue_mask = colour_mask(shot, blue).crop(view)
+    inside = ImageChops.darker(blue_mask, part.crop(view)).histogram()[255]
+    outside = ImageChops.subtract(blue_mask, part.crop(view)).histogram()[255]
+    size_of_part = part.crop(view).histogram()[255]
+    assert inside >= 0.7 * size_of_part, f"only {inside} of {what}'s {size_of_part} pixels turned blue"
+    assert outside == 0, f"{outside} pixels beyond {what} turned blue"
