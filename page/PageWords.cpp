@@ -26,7 +26,7 @@ QString Named(const PageModel &model, int area, QRgb colour)
     const PagePart *part = model.PartOf(area);
     if (!part)
         return QString();
-    QString words = PartKinds::WithColour(part->kind, colour);
+    QString words = Part(part->kind, colour);
     if (words.isEmpty())
         return QString();
     if (model.ColourableOfKind(part->kind) > 1)
@@ -93,6 +93,17 @@ QString Restarted()
 QString Printing()
 {
     return QStringLiteral("Stampa del disegno");
+}
+
+QString Part(QStringView kind, QRgb colour)
+{
+    const PartKinds::Kind *found = PartKinds::Find(kind);
+    if (!found)
+        return {};
+    const QString name = QString::fromUtf8(found->name);
+    // The area word is the feminine one ("un'area rossa").
+    const QString word = found->gender == PartKinds::Gender::Feminine ? AreaColour(colour) : Colour(colour);
+    return word.isEmpty() ? name : name + QStringLiteral(", ") + word;
 }
 
 QString Place(QPoint p, const QRect &view)

@@ -39,6 +39,11 @@ QString Redone(bool changed);
 QString Restarted();
 QString Printing();
 
+// A part of the drawing by its name and then `colour`, agreeing with it:
+// "Il tetto, bianco", "Una mela, rossa"; the name alone for a colour with
+// no name, and empty for a kind the parts' table does not hold.
+QString Part(QStringView kind, QRgb colour);
+
 // Where a point lies in the view, by thirds: "in alto a sinistra".
 QString Place(QPoint p, const QRect &view);
 // Where an area lies as a whole: by its middle, or "tutt'intorno" for one

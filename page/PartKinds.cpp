@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page/PartKinds.h"
 
-#include "page/PageWords.h"
 
 #include <algorithm>
 #include <array>
@@ -61,17 +60,6 @@ const PartKinds::Kind *PartKinds::Find(QStringView id)
     const auto found = std::find_if(kinds.begin(), kinds.end(),
                                     [id](const Kind &k) { return id == QLatin1StringView(k.id); });
     return found == kinds.end() ? nullptr : &*found;
-}
-
-QString PartKinds::WithColour(QStringView id, QRgb colour)
-{
-    const Kind *kind = Find(id);
-    if (!kind)
-        return {};
-    const QString name = QString::fromUtf8(kind->name);
-    // The palette's area word is the feminine one ("un'area rossa").
-    const QString word = kind->gender == Feminine ? PageWords::AreaColour(colour) : PageWords::Colour(colour);
-    return word.isEmpty() ? name : name + QStringLiteral(", ") + word;
 }
 
 QString PartKinds::SceneName(QStringView scene)

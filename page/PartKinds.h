@@ -26,11 +26,6 @@ public:
     // The kind of an id; null for one the table does not hold.
     static const Kind *Find(QStringView id);
 
-    // The name and then the colour, agreeing with it: "Il tetto, bianco",
-    // "Una mela, rossa"; the name alone for a colour without a name, and
-    // empty for an unknown kind.
-    static QString WithColour(QStringView id, QRgb colour);
-
     // What a scene is called, for a group of its parts: "La casa", "Il
     // cielo", "L'albero", "Le colline"; empty for an unknown scene.
     static QString SceneName(QStringView scene);

@@ -84,7 +84,11 @@ bool SwitchFilter::OnSwitch(QObject *watched, QKeyEvent *key)
                 OnRepeat(key); // down again without coming up: a repeat
                 return true;
             }
-            if (release_->event->timestamp() != 0 && key->timestamp() == release_->event->timestamp()) {
+            // A screen reader's bridge hands keys on as copies without
+            // their time stamps: unstamped, a press within the grace after
+            // the release is taken as the repeat it almost surely is.
+            const ulong upStamp = release_->event->timestamp();
+            if ((upStamp != 0 && key->timestamp() == upStamp) || (upStamp == 0 && key->timestamp() == 0)) {
                 // The release and this press are one repeat of a key still down.
                 release_.reset();
                 graceTimer_->Stop();
@@ -113,7 +117,7 @@ bool SwitchFilter::OnSwitch(QObject *watched, QKeyEvent *key)
     }
 
     if (mine && !release_) {
-        if (key->timestamp() != 0 && held_->event->timestamp() != 0 && DownFor(key, now) >= RepeatFloor) {
+        if (DownFor(key, now) >= RepeatFloor) {
             release_ = Release{Copy(key), now};
             graceTimer_->Start(RepeatGrace);
         } else {

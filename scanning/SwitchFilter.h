@@ -33,7 +33,9 @@
 // A key held down repeats. An X server sends each repeat as a release and a
 // press with one time stamp, which Qt does not always recognise; so a
 // release that comes after RepeatFloor is kept for up to RepeatGrace, and
-// a press of the key with its time stamp makes the two a repeat.
+// a press of the key with its time stamp makes the two a repeat. Under a
+// screen reader, keys arrive as copies without time stamps: there a press
+// of the key within RepeatGrace of its release is the repeat.
 class SwitchFilter : public QObject {
     Q_OBJECT
 

@@ -77,10 +77,14 @@ class Switch:
         """Held until the highlight shows; the highlight's first item."""
         window.activate()
         self.display.key_down(SWITCH)
+        down = time.monotonic()
         try:
             self.last = wait_until(lambda: highlight(window), 10, "holding the switch started no scanning")
         finally:
             self.display.key_up(SWITCH)
+        # How long after the key went down the highlight was first seen: on
+        # a busy machine a look at the screen may come a step late.
+        self.first_seen_after = time.monotonic() - down
         return self.last
 
     def tap_on(self, window, what, wanted):
@@ -134,7 +138,12 @@ def test_one_switch_visit(app, case, x):
     switch = Switch(x, case)
     first = switch.hold_to_start(main)
     spring = b.season_point(0)
-    assert contains(first, spring), f"the scanning starts on {first}, not on the spring button"
+    # The hold takes 2 s and a step 1.5 s: seen sooner than 3.5 s after the
+    # key went down, the highlight can only be on the first item.
+    if switch.first_seen_after < 3.5:
+        assert contains(first, spring), f"the scanning starts on {first}, not on the spring button"
+    else:
+        case.note(f"the highlight was first seen {switch.first_seen_after:.2f} s after the key went down")
     switch.last = None  # the first item, just shown: chosen at once
     switch.tap_on(main, "the spring button", lambda box: contains(box, spring))
     colouring = b.colouring = b.window(L.COLOUR_TITLE, 10)

@@ -72,6 +72,9 @@ class TestOneSwitch : public QObject {
         QTest::keyPress(KeysGoTo(), Qt::Key_Space);
         clock_.Advance(2s);
         QTest::keyRelease(KeysGoTo(), Qt::Key_Space);
+        // Unstamped, the release waits out the grace in which a repeat's
+        // press could still come.
+        clock_.Advance(SwitchFilter::RepeatGrace);
         lastUp_ = clock_.Now();
     }
     ScanClock::Duration lastUp_{-SwitchFilter::BounceTime};

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "page/PageWords.h"
 #include "page/PartKinds.h"
 
 #include <QTest>
@@ -29,7 +30,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QRgb, colour);
         QFETCH(QString, said);
-        QCOMPARE(PartKinds::WithColour(kind, colour), said);
+        QCOMPARE(PageWords::Part(kind, colour), said);
     }
 
     // Each kind once, its article agreeing with its gender.

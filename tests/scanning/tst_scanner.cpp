@@ -65,6 +65,9 @@ class TestScanner : public QObject {
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Space);
         clock_.Advance(2s);
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Space);
+        // Unstamped, the release waits out the grace in which a repeat's
+        // press could still come.
+        clock_.Advance(SwitchFilter::RepeatGrace);
     }
 
 private slots:
@@ -156,6 +159,7 @@ private slots:
         QCOMPARE(Framed(&w.widget), w.buttons[0]->geometry());
         QCOMPARE(said_.size(), said); // no step
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+        clock_.Advance(SwitchFilter::RepeatGrace); // unstamped: told from a repeat
         QCOMPARE(w.clicked, clicked);
         QCOMPARE(Scanner::Get().IsScanning(), downMs < 2000);
         if (!Scanner::Get().IsScanning())

@@ -68,6 +68,16 @@ struct Fixture {
     }
     ulong start = 0;
 
+    // A key event as a screen reader's bridge hands it on: a copy with no
+    // time stamp, at `at` on the clock.
+    void SendUnstamped(QEvent::Type type, std::chrono::milliseconds at)
+    {
+        if (at > clock.Now())
+            clock.Advance(at - clock.Now());
+        QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), false);
+        QApplication::sendEvent(button, &key);
+    }
+
     void Repeat(QWidget *to, Qt::Key key)
     {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
@@ -110,6 +120,10 @@ private slots:
         f.clock.Advance(std::chrono::milliseconds(downMs));
         QVERIFY(f.log->keys.isEmpty());
         QTest::keyRelease(f.log, Qt::Key(key), modifiers);
+        // With no time stamps to tell a repeat by, a release after the
+        // repeat floor waits out the grace.
+        if (std::chrono::milliseconds(downMs) >= SwitchFilter::RepeatFloor)
+            f.clock.Advance(SwitchFilter::RepeatGrace);
         QCOMPARE(f.log->keys, (QStringList{"+" + name, "-" + name}));
         f.clock.Advance(5s);
         QCOMPARE(f.held.count(), 0);
@@ -239,6 +253,32 @@ private slots:
         f.clock.Advance(1s);
         QCOMPARE(f.held.count(), 1);
         QCOMPARE(clicked.count(), 0);
+    }
+
+    // Under a screen reader the keys come without time stamps: a switch
+    // held still repeats into a hold, not into taps, and a tap is still a
+    // tap once its release has waited out the grace.
+    void holdThroughAScreenReadersCopies()
+    {
+        Fixture f;
+        f.button->setFocus();
+        QSignalSpy clicked(f.button, &QPushButton::clicked);
+        f.SendUnstamped(QEvent::KeyPress, 0ms);
+        for (auto t = 660ms; t < 2600ms; t += 40ms) {
+            f.SendUnstamped(QEvent::KeyRelease, t);
+            f.SendUnstamped(QEvent::KeyPress, t);
+        }
+        f.SendUnstamped(QEvent::KeyRelease, 2610ms);
+        f.clock.Advance(1s);
+        QCOMPARE(f.held.count(), 1);
+        QCOMPARE(clicked.count(), 0);
+
+        f.SendUnstamped(QEvent::KeyPress, f.clock.Now() + 1s);
+        f.SendUnstamped(QEvent::KeyRelease, f.clock.Now() + 300ms);
+        QCOMPARE(clicked.count(), 0); // not yet: it may be a repeat
+        f.clock.Advance(SwitchFilter::RepeatGrace);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(f.held.count(), 1);
     }
 
     // A tap held a little longer waits to be told from a repeat; a press
@@ -387,6 +427,7 @@ private slots:
         QTest::keyPress(f.log, Qt::Key_Space);
         f.clock.Advance(SwitchFilter::HoldTime);
         QTest::keyRelease(f.log, Qt::Key_Space);
+        f.clock.Advance(SwitchFilter::RepeatGrace);
         QCOMPARE(f.held.count(), 1);
         QCOMPARE(f.tapped.count(), 1);
     }
