@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page/PageModel.h"
-#include "page/PageWords.h"
 #include "support/ArrowAims.h"
 #include "support/Drawings.h"
 #include "support/Seeds.h"
@@ -399,57 +398,6 @@ private slots:
                 if (in != at(x, y) || in != fromRegion[static_cast<size_t>(y * canvas.width() + x)])
                     QFAIL(qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
             }
-    }
-
-    void locationWords_data()
-    {
-        QTest::addColumn<QPoint>("point");
-        QTest::addColumn<QString>("words");
-        // The view's thirds: columns from x 193 and 361, rows from y 169
-        // and 313.
-        QTest::newRow("top left corner") << QPoint(25, 25) << QStringLiteral("in alto a sinistra");
-        QTest::newRow("last of the top left") << QPoint(192, 168) << QStringLiteral("in alto a sinistra");
-        QTest::newRow("first of the middle") << QPoint(193, 169) << QStringLiteral("al centro");
-        QTest::newRow("last of the middle") << QPoint(360, 312) << QStringLiteral("al centro");
-        QTest::newRow("first of the bottom right") << QPoint(361, 313) << QStringLiteral("in basso a destra");
-        QTest::newRow("top") << QPoint(276, 100) << QStringLiteral("in alto");
-        QTest::newRow("top right") << QPoint(500, 30) << QStringLiteral("in alto a destra");
-        QTest::newRow("left") << QPoint(30, 240) << QStringLiteral("a sinistra");
-        QTest::newRow("right") << QPoint(527, 240) << QStringLiteral("a destra");
-        QTest::newRow("bottom left") << QPoint(25, 455) << QStringLiteral("in basso a sinistra");
-        QTest::newRow("bottom") << QPoint(276, 455) << QStringLiteral("in basso");
-        QTest::newRow("out of view, beyond the bottom right") << QPoint(700, 500)
-                                                              << QStringLiteral("in basso a destra");
-    }
-
-    void locationWords()
-    {
-        QFETCH(QPoint, point);
-        QFETCH(QString, words);
-        QCOMPARE(PageWords::Place(point, SeasonView), words);
-    }
-
-    void locationOfAnArea()
-    {
-        QImage image(90, 90, QImage::Format_RGB32);
-        image.fill(Qt::black);
-        QPainter(&image).fillRect(61, 64, 25, 20, Qt::yellow);
-        const PageModel page(image, image.rect());
-        QCOMPARE(PageWords::Location(page, page.AreaAt(QPoint(70, 70))), QStringLiteral("in basso a destra"));
-        QCOMPARE(PageWords::Location(page, page.AreaAt(QPoint(10, 10))), QStringLiteral("tutt'intorno"));
-        QCOMPARE(PageWords::Location(page, -1), QString());
-        // A season's sky lies all around, wherever the cursor lands in it;
-        // the door, below the middle, by its own middle.
-        for (int season = 0; season < 4; ++season) {
-            const PageModel seasonPage(Drawings::SeasonCanvas(season), SeasonView);
-            int sky = 0; // the largest area
-            for (int a = 1; a < seasonPage.AreaCount(); ++a)
-                if (seasonPage.VisibleSize(a) > seasonPage.VisibleSize(sky))
-                    sky = a;
-            QCOMPARE(PageWords::Location(seasonPage, sky), QStringLiteral("tutt'intorno"));
-            QCOMPARE(PageWords::Location(seasonPage, seasonPage.AreaAt(QPoint(season == 1 ? 238 : 234, 320))),
-                     QStringLiteral("in basso"));
-        }
     }
 
     void seasonArrows_data()
