@@ -112,6 +112,9 @@ Form1::Form1(PageStore &pages)
 
 Form1::~Form1()
 {
+    // The colouring window it opened leaves its page while the store the
+    // page goes to, which outlives this window only, is still there.
+    Disegna::Unload();
     if (instance == this)
         instance = nullptr;
 }

@@ -59,11 +59,16 @@ PageModel::PageModel(const QImage &canvas, const QRect &visible, QPoint arrowOri
         seen_.push_back(p);
     }
     BuildRoutes(arrowOrigin == QPoint(-1, -1) ? StartPosition() : arrowOrigin);
-
-    BuildScan();
 }
 
-void PageModel::BuildScan()
+const ScanTree &PageModel::Scan() const
+{
+    if (!scan_)
+        scan_.emplace(BuildScan());
+    return *scan_;
+}
+
+ScanTree PageModel::BuildScan() const
 {
     std::vector<ScanTree::Item> items;
     items.reserve(colourable_.size());
@@ -78,7 +83,7 @@ void PageModel::BuildScan()
         }
         items.push_back(std::move(item));
     }
-    scan_ = ScanTree(std::move(items), Visible());
+    return ScanTree(std::move(items), Visible());
 }
 
 void PageModel::NameAreas(std::span<const PagePart> parts, std::span<const int> cleanSizes)
@@ -98,7 +103,7 @@ void PageModel::NameAreas(std::span<const PagePart> parts, std::span<const int> 
             most = size;
         }
     }
-    BuildScan();
+    scan_.reset(); // grouped by the names from now on
 }
 
 const PagePart *PageModel::PartOf(int area) const

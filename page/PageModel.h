@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QRegion>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -92,7 +93,9 @@ public:
     const ArrowRoutes &Routes() const { return routes_; }
 
     // One-switch scanning; items are positions in Colourable().
-    const ScanTree &Scan() const { return scan_; }
+    // Built when first asked for: only the scan needs it, and it costs
+    // more than the rest of the model, which is built again after every fill.
+    const ScanTree &Scan() const;
 
     // Names the areas after the parts the drawing is drawn with, given with
     // the visible size of each part's area on the clean page: an area is
@@ -106,7 +109,7 @@ public:
 
 private:
     void BuildRoutes(QPoint origin);
-    void BuildScan();
+    ScanTree BuildScan() const;
 
     QRect view_;
     int stopSize_ = SpeckSize;
@@ -118,7 +121,7 @@ private:
     std::vector<QPoint> seen_; // per place in Colourable(): its middle
     QPoint arrowOrigin_;
     ArrowRoutes routes_;
-    ScanTree scan_;
+    mutable std::optional<ScanTree> scan_;
     std::vector<PagePart> parts_;
     std::vector<int> partOf_; // per area: its part in parts_, or -1
 };
