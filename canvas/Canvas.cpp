@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "canvas/Canvas.h"
 
-#include "canvas/AccessibleCanvas.h"
 #include "controls/FocusMark.h"
 #include "page/PageModel.h"
 #include "page/PageWords.h"

@@ -84,11 +84,11 @@ bool SwitchFilter::OnSwitch(QObject *watched, QKeyEvent *key)
                 OnRepeat(key); // down again without coming up: a repeat
                 return true;
             }
-            // A screen reader's bridge hands keys on as copies without
-            // their time stamps: unstamped, a press within the grace after
-            // the release is taken as the repeat it almost surely is.
-            const ulong upStamp = release_->event->timestamp();
-            if ((upStamp != 0 && key->timestamp() == upStamp) || (upStamp == 0 && key->timestamp() == 0)) {
+            // One time stamp for both, or none for either: a screen
+            // reader's bridge hands keys on as copies without their stamps,
+            // and then a press within the grace after the release is the
+            // repeat it almost surely is.
+            if (key->timestamp() == release_->event->timestamp()) {
                 // The release and this press are one repeat of a key still down.
                 release_.reset();
                 graceTimer_->Stop();
